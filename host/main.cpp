@@ -1,9 +1,6 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
-#include <QtQml/qqmlextensionplugin.h>
 
-Q_IMPORT_QML_PLUGIN(Loeffelstern_I18nPlugin)
-Q_IMPORT_QML_PLUGIN(Loeffelstern_ShellPlugin)
 
 int main(int argc, char *argv[])
 {
