@@ -274,7 +274,11 @@ QString t(const QString &key, const QVariantMap &values)
     const auto it = table().constFind(key);
     if (it == table().constEnd())
         return key;
-    const QString &text = *it;
+    return fillPlaceholders(*it, values);
+}
+
+QString fillPlaceholders(const QString &text, const QVariantMap &values)
+{
     if (!text.contains(QLatin1String("{{")))
         return text;
 

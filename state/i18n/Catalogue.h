@@ -12,6 +12,9 @@ namespace lf {
 // gives the key itself; a placeholder without a value stays as it is.
 QString t(const QString &key, const QVariantMap &values = {});
 
+// Fills the {{placeholders}} of `text` as t does.
+QString fillPlaceholders(const QString &text, const QVariantMap &values);
+
 // True when `key` names a text of the catalogue.
 bool hasText(const QString &key);
 // Every key of the catalogue.
