@@ -1,0 +1,53 @@
+import QtQuick
+import QtQuick.Templates as T
+
+// Multi-line text field with the text field's look.
+T.TextArea {
+    id: control
+
+    property bool invalid: false
+
+    implicitWidth: 200
+    implicitHeight: Math.max(64, contentHeight + topPadding + bottomPadding)
+    leftPadding: 12
+    rightPadding: 12
+    topPadding: 8
+    bottomPadding: 8
+    wrapMode: TextEdit.Wrap
+    opacity: enabled ? 1.0 : 0.5
+    hoverEnabled: true
+
+    font.family: Theme.fontFamily
+    font.pixelSize: Theme.textSm
+    color: Theme.foreground
+    placeholderTextColor: Theme.mutedForeground
+    selectionColor: Theme.primary
+    selectedTextColor: Theme.primaryForeground
+
+    Accessible.invalid: invalid
+
+    HoverHandler {
+        cursorShape: control.enabled ? Qt.IBeamCursor : Qt.ForbiddenCursor
+    }
+
+    background: Rectangle {
+        radius: Theme.radiusMd
+        antialiasing: true
+        color: Theme.dark ? Theme.alpha(Theme.input, 0.3) : "transparent"
+        border.width: 1
+        border.color: control.invalid ? Theme.destructive : control.activeFocus ? Theme.ring : Theme.input
+
+        Shadow {
+            z: -1
+            anchors.fill: parent
+            layers: Theme.shadowXs
+            radius: Theme.radiusMd
+        }
+
+        FocusRing {
+            visible: control.activeFocus || control.invalid
+            baseRadius: Theme.radiusMd
+            ringColor: control.invalid ? Theme.destructiveRing : Theme.ringColor
+        }
+    }
+}
