@@ -43,7 +43,7 @@ if ! as_pg "$pg_bin/pg_ctl" -D "$pgdata" status >/dev/null 2>&1; then
     -o "-c listen_addresses=127.0.0.1 -p $pg_port -k $pgsock -c unix_socket_permissions=0700" >/dev/null
 fi
 
-psql_pg() { as_pg "$pg_bin/psql" -h "$pgsock" -p "$pg_port" -U postgres -X -q -v ON_ERROR_STOP=1 "$@"; }
+psql_pg() { PGOPTIONS="-c client_min_messages=warning" as_pg "$pg_bin/psql" -h "$pgsock" -p "$pg_port" -U postgres -X -q -v ON_ERROR_STOP=1 "$@"; }
 
 # 2. Schema and seed, once per cluster.
 if ! psql_pg -d postgres -tAc "SELECT 1 FROM pg_database WHERE datname = '$db_name'" | grep -q 1; then
@@ -69,7 +69,7 @@ if [ ! -f "$data/storage/.seeded" ]; then
        LEFT JOIN public.recipes r ON o.bucket_id = 'recipe-images' AND r.image_path = o.name
        LEFT JOIN public.categories c ON c.id = r.category_id
        LEFT JOIN public.profiles p ON o.bucket_id = 'avatars' AND p.avatar_path = o.name" \
-    | QT_QPA_PLATFORM=offscreen "$art_bin" "$data/storage"
+    | QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$data/run-art" "$art_bin" "$data/storage" 2>>"$data/art.log"
   touch "$data/storage/.seeded"
 fi
 
