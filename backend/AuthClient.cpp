@@ -617,7 +617,8 @@ QCoro::Task<AuthVoidResult> AuthClient::signOut()
                     co_return AuthVoidResult{a.error};
             }
         }
-        co_return AuthVoidResult{co_await removeSession()};
+        const std::optional<AuthError> failure = co_await removeSession();
+        co_return AuthVoidResult{failure};
     });
 }
 

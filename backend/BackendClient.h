@@ -5,6 +5,7 @@
 #include "backend/DataApi.h"
 #include "backend/Http.h"
 #include "backend/Result.h"
+#include "backend/Rows.h"
 #include "backend/SessionStorage.h"
 #include "backend/Storage.h"
 

@@ -21,7 +21,9 @@ HttpRequest DataApi::buildRequest(const DataQuery &query, const QString &token) 
 
 QCoro::Task<DataAnswer> DataApi::execute(DataQuery query)
 {
-    const QString token = m_tokenProvider ? co_await m_tokenProvider() : m_key;
+    QString token = m_key;
+    if (m_tokenProvider)
+        token = co_await m_tokenProvider();
     const HttpReply reply = co_await m_transport->send(buildRequest(query, token));
     co_return decodeDataAnswer(reply, query.form());
 }

@@ -61,6 +61,7 @@ enum class DataForm {
 class DataQuery
 {
 public:
+    DataQuery() = default; // an empty list read; use the factories below
     static DataQuery list(QString table);
     static DataQuery single(QString table);
     static DataQuery maybeSingle(QString table);
@@ -95,7 +96,7 @@ private:
     DataQuery(DataForm form, QString table) : m_form(form), m_table(std::move(table)) {}
     void add(const QString &name, const QString &value);
 
-    DataForm m_form;
+    DataForm m_form = DataForm::List;
     QString m_table;
     QList<QPair<QString, QString>> m_params;
     std::optional<QJsonObject> m_body;

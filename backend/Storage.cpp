@@ -151,7 +151,9 @@ QCoro::Task<UploadResult> Storage::uploadImageFile(PickedImageFile file, QString
     filePart.setBody(file.content);
     multipart->append(filePart);
 
-    const QString token = m_tokenProvider ? co_await m_tokenProvider() : m_key;
+    QString token = m_key;
+    if (m_tokenProvider)
+        token = co_await m_tokenProvider();
     HttpRequest r;
     r.method = "POST";
     r.url = QUrl(m_storageUrl + QStringLiteral("/object/") + bucket + u'/'
@@ -170,7 +172,9 @@ QCoro::Task<UploadResult> Storage::uploadImageFile(PickedImageFile file, QString
 
 QCoro::Task<StorageAnswer> Storage::removeObjects(QString bucket, QStringList paths)
 {
-    const QString token = m_tokenProvider ? co_await m_tokenProvider() : m_key;
+    QString token = m_key;
+    if (m_tokenProvider)
+        token = co_await m_tokenProvider();
     HttpRequest r;
     r.method = "DELETE";
     r.url = QUrl(m_storageUrl + QStringLiteral("/object/") + bucket);
