@@ -17,12 +17,7 @@ public:
 
     HttpResponse handle(const HttpRequest &request, const QString &subpath);
 
-    // Settable at run time for tests that need the other behaviour.
-    void setRequireConfirmation(bool on) { m_requireConfirmation = on; }
-
 private:
-    struct Failure;
-
     HttpResponse signUp(const HttpRequest &request);
     HttpResponse token(const HttpRequest &request);
     HttpResponse passwordGrant(const HttpRequest &request, const QJsonObject &body);
