@@ -1,11 +1,8 @@
 #include "state/stores/QmlPromise.h"
 
-#include <QJSEngine>
-
 namespace lf {
 
-QmlPromise::QmlPromise(QJSEngine *engine)
-    : m_engine(engine)
+QmlPromise::QmlPromise(QJSEngine *engine) : m_engine(engine)
 {
     QJSValue parts = engine->evaluate(QStringLiteral(
         "(function() { var r = {}; r.promise = new Promise(function(res, rej) {"
@@ -17,12 +14,14 @@ QmlPromise::QmlPromise(QJSEngine *engine)
 
 void QmlPromise::resolve(const QJSValue &value) const
 {
-    m_resolve.call({value});
+    if (m_engine)
+        m_resolve.call({value});
 }
 
 void QmlPromise::reject(const QString &message) const
 {
-    m_reject.call({m_engine->newErrorObject(QJSValue::GenericError, message)});
+    if (m_engine)
+        m_reject.call({m_engine->newErrorObject(QJSValue::GenericError, message)});
 }
 
 } // namespace lf
