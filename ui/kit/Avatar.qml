@@ -1,4 +1,5 @@
 import QtQuick
+import Loeffelstern.Rules
 
 // A round avatar: the picture once it has loaded; until then, when loading
 // fails and when there is none, the initials in white on the caller's colour.
@@ -8,8 +9,8 @@ Item {
     property url source: ""
     // The name whose initials and colour make the fallback.
     property string name: "?"
-    property string initials: RulesShim.initialsOf(name)
-    property color fallbackColor: RulesShim.avatarColorOf(name)
+    property string initials: Rules.initialsOf(name)
+    property color fallbackColor: Rules.avatarColorOf(name)
     property int initialsPixelSize: Math.max(10, Math.round(width * 0.375))
     // Description of the picture (empty: decorative).
     property string description: ""

@@ -21,7 +21,7 @@ FocusScope {
     property string loadedKey: ""
 
     function resolve(source) {
-        return Qt.resolvedUrl(source, frame.shell);
+        return Qt.resolvedUrl(source);
     }
 
     function load() {

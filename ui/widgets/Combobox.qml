@@ -1,4 +1,5 @@
 import QtQuick
+import Loeffelstern.Rules
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import Loeffelstern.Kit
@@ -36,7 +37,7 @@ Item {
 
     // The options to show for a search text (see Rules).
     function filterOptions(list, text) {
-        return RulesShim.comboboxFilter(list, text);
+        return Rules.comboboxFilter(list, text);
     }
 
     function pick(option) {

@@ -1,4 +1,5 @@
 import QtQuick
+import Loeffelstern.Rules
 import QtQuick.Templates as T
 import Loeffelstern.Kit
 import Loeffelstern.I18n
@@ -20,7 +21,7 @@ Row {
 
     // The number to report for an entry text, or null (see Rules).
     function commitValue(text) {
-        return RulesShim.stepperCommitValue(text, stepper.min);
+        return Rules.stepperCommitValue(text, stepper.min);
     }
 
     function startEntry(text) {
@@ -36,7 +37,7 @@ Row {
         const v = commitValue(entryField.text);
         editing = false;
         entryText = String(value);
-        if (v !== null)
+        if (v !== null && v !== undefined)
             stepper.change(v);
         if (refocus)
             valueButton.forceActiveFocus();

@@ -1,4 +1,5 @@
 import QtQuick
+import Loeffelstern.Rules
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import Loeffelstern.Kit
@@ -20,13 +21,13 @@ ColumnLayout {
 
     // The new list for an entry text, or null (see Rules).
     function addedTags(text) {
-        return RulesShim.tagInputAdd(input.tags, text);
+        return Rules.tagInputAdd(input.tags, text);
     }
 
     function add() {
         const next = addedTags(field.text);
         field.clear();
-        if (next !== null)
+        if (next !== null && next !== undefined)
             input.change(next);
     }
 

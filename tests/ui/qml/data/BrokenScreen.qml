@@ -1,0 +1,7 @@
+import QtQuick
+
+Item {
+    property string path
+    property var params
+    NoSuchType {}
+}
