@@ -3,6 +3,10 @@
 #include "state/rules/TextCase.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
+#include <limits>
+#include <iterator>
 
 namespace lf {
 
@@ -41,6 +45,139 @@ SearchIndex::SearchIndex(const QList<RecipeListItem> &recipes)
         entry.favoritesCount = recipe.favoritesCount;
         m_entries.push_back(std::move(entry));
     }
+    m_words = (qsizetype(m_entries.size()) + 63) / 64;
+    m_unitSlots.assign(0x10000, -1);
+    m_unitCounts.assign(0x10000, 0);
+    m_latinPairSlots.assign(0x10000, -1);
+    const QStringView text(m_text);
+    for (size_t r = 0; r < m_entries.size(); ++r) {
+        for (qsizetype i = m_entries[r].begin; i < m_entries[r].end; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c == separator)
+                continue;
+            ++m_unitCounts[c];
+            addGram(c, std::nullopt, qsizetype(r));
+            const char16_t next = text[i + 1].unicode(); // every text ends with a separator
+            if (next != separator)
+                addGram(c, next, qsizetype(r));
+        }
+    }
+    orderByPopularity();
+}
+
+void SearchIndex::setFavoritesCount(qsizetype index, qint64 count)
+{
+    if (m_entries[size_t(index)].favoritesCount == count)
+        return;
+    m_entries[size_t(index)].favoritesCount = count;
+    orderByPopularity();
+}
+
+void SearchIndex::orderByPopularity()
+{
+    m_popularOrder.resize(m_entries.size());
+    for (size_t i = 0; i < m_entries.size(); ++i)
+        m_popularOrder[i] = qsizetype(i);
+    std::stable_sort(m_popularOrder.begin(), m_popularOrder.end(), [this](qsizetype a, qsizetype b) {
+        return m_entries[size_t(a)].favoritesCount > m_entries[size_t(b)].favoritesCount;
+    });
+}
+
+void SearchIndex::addGram(char16_t first, std::optional<char16_t> second, qsizetype recipe)
+{
+    qint32 *slot = nullptr;
+    if (!second)
+        slot = &m_unitSlots[first];
+    else if (first < 0x100 && *second < 0x100)
+        slot = &m_latinPairSlots[size_t(first) << 8 | *second];
+    else
+        slot = &m_otherPairSlots[quint32(first) << 16 | *second];
+    if (*slot < 0) {
+        *slot = qint32(m_bits.size() / size_t(m_words));
+        m_bits.resize(m_bits.size() + size_t(m_words), 0);
+    }
+    m_bits[size_t(*slot) * size_t(m_words) + size_t(recipe / 64)] |= quint64(1) << (recipe % 64);
+}
+
+const quint64 *SearchIndex::gramSet(char16_t first, std::optional<char16_t> second) const
+{
+    qint32 slot = -1;
+    if (!second)
+        slot = m_unitSlots[first];
+    else if (first < 0x100 && *second < 0x100)
+        slot = m_latinPairSlots[size_t(first) << 8 | *second];
+    else
+        slot = m_otherPairSlots.value(quint32(first) << 16 | *second, -1);
+    return slot < 0 ? nullptr : m_bits.data() + size_t(slot) * size_t(m_words);
+}
+
+bool SearchIndex::candidates(QStringView needle, std::vector<quint64> &bits) const
+{
+    bits.assign(size_t(m_words), 0);
+    if (m_entries.empty() || needle.isEmpty() || needle.contains(separator)) {
+        // Every recipe, each to be compared.
+        for (size_t i = 0; i < m_entries.size(); ++i)
+            bits[i / 64] |= quint64(1) << (i % 64);
+        return true;
+    }
+    // The recipes that hold every code unit pair of the needle (its only
+    // code unit, for a needle of one). Up to two code units this is exact.
+    std::fill(bits.begin(), bits.end(), ~quint64(0));
+    const qsizetype grams = needle.size() == 1 ? 1 : needle.size() - 1;
+    for (qsizetype i = 0; i < grams; ++i) {
+        const std::optional<char16_t> second =
+            needle.size() > 1 ? std::optional<char16_t>(needle[i + 1].unicode()) : std::nullopt;
+        const quint64 *set = gramSet(needle[i].unicode(), second);
+        if (!set) {
+            std::fill(bits.begin(), bits.end(), 0);
+            return false;
+        }
+        for (qsizetype w = 0; w < m_words; ++w)
+            bits[size_t(w)] &= set[w];
+    }
+    return needle.size() > 2;
+}
+
+std::vector<qsizetype> SearchIndex::search(QStringView needle) const
+{
+    std::vector<quint64> bits;
+    const bool compare = candidates(needle, bits);
+    const qsizetype anchor = compare ? rarestUnit(needle) : 0;
+    std::vector<qsizetype> found;
+    for (qsizetype w = 0; w < m_words; ++w) {
+        for (quint64 set = bits[size_t(w)]; set != 0; set &= set - 1) {
+            const qsizetype recipe = w * 64 + std::countr_zero(set);
+            if (!compare || matchesAt(recipe, needle, anchor))
+                found.push_back(recipe);
+        }
+    }
+    return found;
+}
+
+qsizetype SearchIndex::rarestUnit(QStringView needle) const
+{
+    qsizetype best = 0;
+    for (qsizetype i = 1; i < needle.size() && !m_unitCounts.empty(); ++i) {
+        if (m_unitCounts[needle[i].unicode()] < m_unitCounts[needle[best].unicode()])
+            best = i;
+    }
+    return best;
+}
+
+bool SearchIndex::matchesAt(qsizetype index, QStringView needle, qsizetype anchor) const
+{
+    if (needle.contains(separator))
+        return matches(index, needle);
+    const Entry &entry = m_entries[size_t(index)];
+    const QStringView texts = QStringView(m_text).sliced(entry.begin, entry.end - entry.begin);
+    const qsizetype m = needle.size();
+    const QChar unit = needle[anchor];
+    for (qsizetype pos = texts.indexOf(unit, anchor); pos >= 0 && pos - anchor + m <= texts.size();
+         pos = texts.indexOf(unit, pos + 1)) {
+        if (std::memcmp(texts.data() + (pos - anchor), needle.data(), size_t(m) * sizeof(QChar)) == 0)
+            return true;
+    }
+    return false;
 }
 
 bool SearchIndex::matches(qsizetype index, QStringView needle) const
@@ -64,45 +201,44 @@ std::vector<qsizetype> filterRecipes(const SearchIndex &index, const QString &se
                                      const std::optional<QString> &categoryId, SortKey sort)
 {
     const auto &entries = index.m_entries;
-    std::vector<qsizetype> kept;
-    kept.reserve(entries.size());
-    for (size_t i = 0; i < entries.size(); ++i) {
-        if (!categoryId || (entries[i].categoryId && *entries[i].categoryId == *categoryId))
-            kept.push_back(qsizetype(i));
-    }
+    const bool searching = !trimWhiteSpace(search).isEmpty();
+    const QString needle = searching ? trimWhiteSpace(fullLower(search)) : QString();
+    std::vector<quint64> bits;
+    const bool compare = searching ? index.candidates(needle, bits) : false;
+    if (!searching)
+        bits.assign(size_t(index.m_words), ~quint64(0));
 
-    if (!trimWhiteSpace(search).isEmpty()) {
-        const QString needle = trimWhiteSpace(fullLower(search));
-        const QStringView text(index.m_text);
-        std::vector<qsizetype> found;
-        found.reserve(kept.size());
-        if (!needle.contains(separator) && kept.size() == entries.size() && !entries.empty()) {
-            // One scan over all texts: after a hit, go on with the next recipe.
-            size_t recipe = 0;
-            qsizetype from = 0;
-            while (recipe < entries.size()) {
-                const qsizetype hit = text.indexOf(needle, from);
-                if (hit < 0)
-                    break;
-                while (entries[recipe].end <= hit)
-                    ++recipe;
-                found.push_back(qsizetype(recipe));
-                from = entries[recipe].end;
-                ++recipe;
-            }
-        } else {
-            for (const qsizetype i : kept) {
-                if (index.matches(i, needle))
-                    found.push_back(i);
-            }
+    // One pass in list order (the texts lie in that order in memory): clear
+    // the bits of the recipes that fail the category or the comparison.
+    const qsizetype anchor = compare ? index.rarestUnit(needle) : 0;
+    qsizetype count = 0;
+    for (qsizetype w = 0; w < index.m_words; ++w) {
+        for (quint64 set = bits[size_t(w)]; set != 0; set &= set - 1) {
+            const qsizetype i = w * 64 + std::countr_zero(set);
+            const bool keep = i < qsizetype(entries.size())
+                && (!categoryId
+                    || (entries[size_t(i)].categoryId && *entries[size_t(i)].categoryId == *categoryId))
+                && (!compare || index.matchesAt(i, needle, anchor));
+            if (keep)
+                ++count;
+            else
+                bits[size_t(w)] &= ~(quint64(1) << (i % 64));
         }
-        kept = std::move(found);
     }
 
+    std::vector<qsizetype> kept;
+    kept.reserve(size_t(count));
     if (sort == SortKey::MostPopular) {
-        std::stable_sort(kept.begin(), kept.end(), [&](qsizetype a, qsizetype b) {
-            return entries[size_t(a)].favoritesCount > entries[size_t(b)].favoritesCount;
-        });
+        // The stable order by favourite count, kept from the index.
+        for (const qsizetype i : index.m_popularOrder) {
+            if (bits[size_t(i / 64)] >> (i % 64) & 1)
+                kept.push_back(i);
+        }
+        return kept;
+    }
+    for (qsizetype w = 0; w < index.m_words; ++w) {
+        for (quint64 set = bits[size_t(w)]; set != 0; set &= set - 1)
+            kept.push_back(w * 64 + std::countr_zero(set));
     }
     return kept;
 }

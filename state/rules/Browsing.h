@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -41,9 +42,26 @@ public:
 
     qsizetype size() const { return qsizetype(m_entries.size()); }
 
+    // A changed favourite count needs no new index (the texts are the same).
+    void setFavoritesCount(qsizetype index, qint64 count);
+
     // True when recipe `index` holds the lower-cased, trimmed `needle` in
     // one of its searched texts.
     bool matches(qsizetype index, QStringView needle) const;
+    // The same, scanning for needle[anchor] first (pick a rare code unit).
+    bool matchesAt(qsizetype index, QStringView needle, qsizetype anchor) const;
+    // The position of the needle's code unit that occurs least often.
+    qsizetype rarestUnit(QStringView needle) const;
+
+    // The positions of the recipes whose texts hold `needle` (lower-cased,
+    // trimmed), in list order.
+    std::vector<qsizetype> search(QStringView needle) const;
+
+    // Calls `visit(position)` for each recipe, in list order, that may hold
+    // `needle`: a superset of the matches, with a bit per recipe. Returns
+    // false when the candidates are the exact matches, true when each one
+    // must still be checked with matches().
+    bool candidates(QStringView needle, std::vector<quint64> &bits) const;
 
 private:
     friend std::vector<qsizetype> filterRecipes(const SearchIndex &, const QString &,
@@ -55,9 +73,29 @@ private:
         std::optional<QString> categoryId;
         qint64 favoritesCount = 0;
     };
+    // The recipes holding `gram` (one or two code units), as a bit set;
+    // nullptr when no recipe holds it.
+    const quint64 *gramSet(char16_t first, std::optional<char16_t> second) const;
+    void addGram(char16_t first, std::optional<char16_t> second, qsizetype recipe);
+
     // All lower-cased texts, each followed by a U+0000 separator.
     QString m_text;
     std::vector<Entry> m_entries;
+    // For each code unit and each pair of adjacent code units inside one
+    // text, the set of recipes holding it: one bit per recipe, m_words
+    // words per set, stored one after another in m_bits. A needle can only
+    // occur in a recipe that holds all of its pairs, so only those few
+    // recipes are compared.
+    qsizetype m_words = 0;
+    std::vector<quint64> m_bits;
+    // All positions ordered by favourite count, highest first, equal counts
+    // in list order: "most_popular" walks it instead of sorting.
+    std::vector<qsizetype> m_popularOrder;
+    void orderByPopularity();
+    std::vector<qint32> m_unitSlots;       // by code unit
+    std::vector<quint32> m_unitCounts;     // occurrences of each code unit
+    std::vector<qint32> m_latinPairSlots;  // by (first << 8 | second), both below U+0100
+    QHash<quint32, qint32> m_otherPairSlots; // by (first << 16 | second)
 };
 
 // The positions (into the indexed list) of the recipes to show, in the

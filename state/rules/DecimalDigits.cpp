@@ -1,7 +1,6 @@
 #include "state/rules/DecimalDigits.h"
 
 #include <charconv>
-#include <cstdlib>
 
 namespace lf::detail {
 
@@ -9,22 +8,25 @@ ShortestDecimal shortestDecimal(double value)
 {
     ShortestDecimal out;
     if (value == 0) {
-        out.digits = "0";
+        out.digits[0] = '0';
+        out.length = 1;
         out.pointPosition = 1;
         return out;
     }
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
-    const std::string text(buffer, result.ptr);
-    // d[.ddd]e±xx
-    const auto e = text.find('e');
-    for (size_t i = 0; i < e; ++i) {
-        if (text[i] != '.')
-            out.digits += text[i];
+    // Shortest round-trip form "d[.ddd]e±xx".
+    char text[64];
+    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific);
+    const char *p = text;
+    for (; p < result.ptr && *p != 'e'; ++p) {
+        if (*p != '.' && out.length < int(sizeof out.digits))
+            out.digits[out.length++] = *p;
     }
-    while (out.digits.size() > 1 && out.digits.back() == '0')
-        out.digits.pop_back();
-    out.pointPosition = std::atoi(text.c_str() + e + 1) + 1;
+    while (out.length > 1 && out.digits[out.length - 1] == '0')
+        --out.length;
+    int exponent = 0;
+    if (p < result.ptr)
+        std::from_chars(p + (p[1] == '+' ? 2 : 1), result.ptr, exponent);
+    out.pointPosition = exponent + 1;
     return out;
 }
 

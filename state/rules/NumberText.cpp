@@ -3,7 +3,7 @@
 #include "state/rules/DecimalDigits.h"
 
 #include <cmath>
-#include <string>
+#include <cstdlib>
 
 namespace lf {
 
@@ -21,24 +21,26 @@ QString amountText(std::optional<double> amount)
 
     // The number-to-text rule of the scripting languages: plain decimals for
     // 1e-7 < |x| < 1e21, exponent notation outside.
-    const auto [digits, n] = detail::shortestDecimal(std::fabs(value));
-    const int k = int(digits.size());
-    std::string out = value < 0 ? "-" : "";
+    const detail::ShortestDecimal decimal = detail::shortestDecimal(std::fabs(value));
+    const QString digits = QString::fromLatin1(decimal.digits, decimal.length);
+    const int k = decimal.length;
+    const int n = decimal.pointPosition;
+    QString out = value < 0 ? QStringLiteral("-") : QString();
     if (k <= n && n <= 21) {
-        out += digits + std::string(size_t(n - k), '0');
+        out += digits + QString(n - k, u'0');
     } else if (0 < n && n <= 21) {
-        out += digits.substr(0, size_t(n)) + '.' + digits.substr(size_t(n));
+        out += digits.first(n) + u'.' + digits.sliced(n);
     } else if (-6 < n && n <= 0) {
-        out += "0." + std::string(size_t(-n), '0') + digits;
+        out += QStringLiteral("0.") + QString(-n, u'0') + digits;
     } else {
-        out += digits.substr(0, 1);
+        out += digits.first(1);
         if (k > 1)
-            out += '.' + digits.substr(1);
+            out += u'.' + digits.sliced(1);
         const int exponent = n - 1;
-        out += exponent < 0 ? "e-" : "e+";
-        out += std::to_string(std::abs(exponent));
+        out += exponent < 0 ? QStringLiteral("e-") : QStringLiteral("e+");
+        out += QString::number(std::abs(exponent));
     }
-    return QString::fromLatin1(out);
+    return out;
 }
 
 } // namespace lf

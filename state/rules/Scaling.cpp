@@ -3,7 +3,7 @@
 #include "state/rules/DecimalDigits.h"
 
 #include <cmath>
-#include <string>
+#include <algorithm>
 
 namespace lf {
 
@@ -29,43 +29,40 @@ double roundHalfUp(double value)
 // German digits of a non-negative finite value, at most two fraction
 // digits (halves away from zero on the decimal digits), no trailing zeros,
 // a point between groups of three integer digits.
-std::string germanDigits(double value)
+QString germanDigits(double value)
 {
-    auto [digits, point] = detail::shortestDecimal(value);
-    // Integer digits and (up to) two fraction digits.
-    std::string integer;
-    std::string fraction;
-    for (int i = 0; i < point; ++i)
-        integer += i < int(digits.size()) ? digits[size_t(i)] : '0';
-    for (int i = point; i < point + 3; ++i)
-        fraction += (i >= 0 && i < int(digits.size())) ? digits[size_t(i)] : '0';
-    if (integer.empty())
-        integer = "0";
-    // Round at the second fraction digit: look at the third and beyond.
-    const bool roundUp = fraction[2] >= '5';
-    fraction.resize(2);
-    if (roundUp) {
-        std::string all = integer + fraction;
-        int i = int(all.size()) - 1;
-        while (i >= 0 && all[size_t(i)] == '9')
-            all[size_t(i--)] = '0';
+    const detail::ShortestDecimal decimal = detail::shortestDecimal(value);
+    const int point = decimal.pointPosition;
+    // The digits up to the second fraction digit, as a whole number of
+    // hundredths; the third fraction digit decides the rounding.
+    QString hundredths;
+    for (int i = std::min(point, 0); i < point + 2; ++i)
+        hundredths += QLatin1Char(decimal.at(i));
+    if (decimal.at(point + 2) >= '5') {
+        qsizetype i = hundredths.size() - 1;
+        while (i >= 0 && hundredths[i] == u'9')
+            hundredths[i--] = u'0';
         if (i < 0)
-            all.insert(all.begin(), '1');
+            hundredths.prepend(u'1');
         else
-            ++all[size_t(i)];
-        integer = all.substr(0, all.size() - 2);
-        fraction = all.substr(all.size() - 2);
+            hundredths[i] = QChar(hundredths[i].unicode() + 1);
     }
-    while (!fraction.empty() && fraction.back() == '0')
-        fraction.pop_back();
-    std::string grouped;
-    for (size_t i = 0; i < integer.size(); ++i) {
+    QString integer = hundredths.first(hundredths.size() - 2);
+    QString fraction = hundredths.last(2);
+    while (integer.size() > 1 && integer.front() == u'0')
+        integer.remove(0, 1);
+    if (integer.isEmpty())
+        integer = QStringLiteral("0");
+    while (!fraction.isEmpty() && fraction.back() == u'0')
+        fraction.chop(1);
+    QString grouped;
+    for (qsizetype i = 0; i < integer.size(); ++i) {
         if (i > 0 && (integer.size() - i) % 3 == 0)
-            grouped += '.';
+            grouped += u'.';
         grouped += integer[i];
     }
-    if (!fraction.empty())
-        grouped += ',' + fraction;
+    if (!fraction.isEmpty())
+        grouped += u',' + fraction;
     return grouped;
 }
 
@@ -109,11 +106,11 @@ std::optional<QString> formatAmount(std::optional<double> amount)
         return QStringLiteral("NaN");
     if (std::isinf(rounded))
         return rounded < 0 ? QStringLiteral("-∞") : QStringLiteral("∞");
-    std::string text = germanDigits(std::fabs(rounded));
+    const QString text = germanDigits(std::fabs(rounded));
     // A value that rounds to zero is written "0", never "-0".
-    if (rounded < 0 && text != "0")
-        text.insert(text.begin(), '-');
-    return QString::fromLatin1(text);
+    if (rounded < 0 && text != u"0")
+        return u'-' + text;
+    return text;
 }
 
 QList<ScaledIngredient> scaleIngredients(const QList<IngredientAmount> &ingredients,
