@@ -14,9 +14,10 @@ namespace {
 
 constexpr QChar separator(u'\0');
 
-void appendText(QString &buffer, const QString &text)
+void appendText(QString &buffer, std::vector<qsizetype> &ends, const QString &text)
 {
     buffer += fullLower(text);
+    ends.push_back(buffer.size());
     buffer += separator;
 }
 
@@ -33,14 +34,16 @@ SearchIndex::SearchIndex(const QList<RecipeListItem> &recipes)
     for (const RecipeListItem &recipe : recipes) {
         Entry entry;
         entry.begin = m_text.size();
-        appendText(m_text, recipe.title);
+        entry.firstText = qsizetype(m_textEnds.size());
+        appendText(m_text, m_textEnds, recipe.title);
         if (recipe.description)
-            appendText(m_text, *recipe.description);
+            appendText(m_text, m_textEnds, *recipe.description);
         for (const QString &name : recipe.ingredientNames)
-            appendText(m_text, name);
+            appendText(m_text, m_textEnds, name);
         for (const QString &tag : recipe.tags)
-            appendText(m_text, tag);
+            appendText(m_text, m_textEnds, tag);
         entry.end = m_text.size();
+        entry.lastText = qsizetype(m_textEnds.size());
         entry.categoryId = recipe.categoryId;
         entry.favoritesCount = recipe.favoritesCount;
         m_entries.push_back(std::move(entry));
@@ -90,8 +93,13 @@ void SearchIndex::addGram(char16_t first, std::optional<char16_t> second, qsizet
         slot = &m_unitSlots[first];
     else if (first < 0x100 && *second < 0x100)
         slot = &m_latinPairSlots[size_t(first) << 8 | *second];
-    else
-        slot = &m_otherPairSlots[quint32(first) << 16 | *second];
+    else {
+        const quint32 key = quint32(first) << 16 | *second;
+        auto it = m_otherPairSlots.find(key);
+        if (it == m_otherPairSlots.end())
+            it = m_otherPairSlots.insert(key, -1); // -1: no set yet
+        slot = &*it;
+    }
     if (*slot < 0) {
         *slot = qint32(m_bits.size() / size_t(m_words));
         m_bits.resize(m_bits.size() + size_t(m_words), 0);
@@ -186,11 +194,11 @@ bool SearchIndex::matches(qsizetype index, QStringView needle) const
     const QStringView texts = QStringView(m_text).sliced(entry.begin, entry.end - entry.begin);
     if (!needle.contains(separator))
         return texts.contains(needle);
-    // A needle holding the separator itself: compare text by text.
-    qsizetype start = 0;
-    while (start < texts.size()) {
-        const qsizetype end = texts.indexOf(separator, start);
-        if (texts.sliced(start, end - start).contains(needle))
+    // A needle holding the separator character itself: compare text by text.
+    qsizetype start = entry.begin;
+    for (qsizetype t = entry.firstText; t < entry.lastText; ++t) {
+        const qsizetype end = m_textEnds[size_t(t)];
+        if (QStringView(m_text).sliced(start, end - start).contains(needle))
             return true;
         start = end + 1;
     }

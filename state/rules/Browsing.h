@@ -70,6 +70,8 @@ private:
     {
         qsizetype begin = 0; // texts of the recipe in m_text: [begin, end)
         qsizetype end = 0;
+        qsizetype firstText = 0; // its texts in m_textEnds: [firstText, lastText)
+        qsizetype lastText = 0;
         std::optional<QString> categoryId;
         qint64 favoritesCount = 0;
     };
@@ -78,8 +80,10 @@ private:
     const quint64 *gramSet(char16_t first, std::optional<char16_t> second) const;
     void addGram(char16_t first, std::optional<char16_t> second, qsizetype recipe);
 
-    // All lower-cased texts, each followed by a U+0000 separator.
+    // All lower-cased texts, each followed by a U+0000 separator, and where
+    // each text ends (a text may hold U+0000 itself).
     QString m_text;
+    std::vector<qsizetype> m_textEnds;
     std::vector<Entry> m_entries;
     // For each code unit and each pair of adjacent code units inside one
     // text, the set of recipes holding it: one bit per recipe, m_words

@@ -1,5 +1,8 @@
 #include "state/rules/Browsing.h"
 
+#include "state/rules/TextCase.h"
+
+#include <QRandomGenerator>
 #include <QTest>
 
 using lf::RecipeListItem;
@@ -113,6 +116,67 @@ private slots:
                                             recipe("c", "C", {}, {}, {}, {}, 3)};
         QCOMPARE(idsOf(lf::filterRecipes(list, {}, {}, SortKey::MostPopular)), (QStringList{"b", "a", "c"}));
         QCOMPARE(idsOf(list), (QStringList{"a", "b", "c"})); // input untouched
+    }
+
+    // The index narrows the candidates by code-unit pairs; its answers must
+    // equal the plain rule (each text lower-cased, then searched) for short
+    // and long needles, pairs outside Latin-1, surrogate pairs, a NUL inside
+    // a text, and lists spanning several 64-recipe words.
+    void indexAgreesWithPlainSearch()
+    {
+        const QStringList pieces = {"a", "b", "ab", " ", QString::fromUtf8("Ä"), QString::fromUtf8("ß"),
+                                    QString::fromUtf8("İ"), QString::fromUtf8("😀"), QString::fromUtf8("Σ"),
+                                    QString(QChar(0)), "ss", "x"};
+        QRandomGenerator random(7);
+        auto text = [&](int maxPieces) {
+            QString t;
+            const int n = int(random.bounded(maxPieces + 1));
+            for (int i = 0; i < n; ++i)
+                t += pieces[int(random.bounded(quint32(pieces.size())))];
+            return t;
+        };
+        QList<RecipeListItem> list;
+        for (int i = 0; i < 150; ++i) {
+            QStringList ingredients;
+            for (int k = 0; k < 3; ++k)
+                ingredients.append(text(3));
+            list.append(recipe(QString::number(i), text(4),
+                               random.bounded(2) ? std::optional(text(4)) : std::nullopt, ingredients,
+                               {text(2)}, random.bounded(3) ? std::optional(QStringLiteral("c")) : std::nullopt,
+                               random.bounded(4)));
+        }
+        const lf::SearchIndex index(list);
+        for (int round = 0; round < 400; ++round) {
+            const QString search = text(4);
+            const QString needle = lf::trimWhiteSpace(lf::fullLower(search));
+            QList<qsizetype> expected;
+            for (qsizetype i = 0; i < list.size(); ++i) {
+                const RecipeListItem &r = list[i];
+                QStringList texts = QStringList{r.title} + r.ingredientNames + r.tags;
+                if (r.description)
+                    texts.append(*r.description);
+                bool hit = needle.isEmpty();
+                for (const QString &t : texts)
+                    hit = hit || lf::fullLower(t).contains(needle);
+                if (hit && r.categoryId)
+                    expected.append(i);
+            }
+            const std::vector<qsizetype> got =
+                lf::filterRecipes(index, search, QStringLiteral("c"), SortKey::Newest);
+            QVERIFY2(QList<qsizetype>(got.begin(), got.end()) == expected,
+                     qPrintable(QStringLiteral("search %1").arg(QString::fromLatin1(search.toUtf8().toHex()))));
+        }
+    }
+
+    void favoriteCountChangeReorders()
+    {
+        QList<RecipeListItem> list = {recipe("a", "A", {}, {}, {}, {}, 1), recipe("b", "B", {}, {}, {}, {}, 1),
+                                      recipe("c", "C", {}, {}, {}, {}, 0)};
+        lf::SearchIndex index(list);
+        index.setFavoritesCount(2, 2);
+        const std::vector<qsizetype> order = lf::filterRecipes(index, {}, {}, SortKey::MostPopular);
+        QCOMPARE(QList<qsizetype>(order.begin(), order.end()), (QList<qsizetype>{2, 0, 1}));
+        QVERIFY(lf::filterRecipes(lf::SearchIndex(), QStringLiteral("a"), {}, SortKey::MostPopular).empty());
     }
 
     void pages_data()
