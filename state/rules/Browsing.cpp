@@ -31,6 +31,15 @@ SortKey sortKeyFromText(const QString &text)
 SearchIndex::SearchIndex(const QList<RecipeListItem> &recipes)
 {
     m_entries.reserve(size_t(recipes.size()));
+    qsizetype length = 0;
+    for (const RecipeListItem &recipe : recipes) {
+        length += recipe.title.size() + recipe.description.value_or(QString()).size() + 2;
+        for (const QString &name : recipe.ingredientNames)
+            length += name.size() + 1;
+        for (const QString &tag : recipe.tags)
+            length += tag.size() + 1;
+    }
+    m_text.reserve(length);
     for (const RecipeListItem &recipe : recipes) {
         Entry entry;
         entry.begin = m_text.size();
