@@ -5,6 +5,7 @@
 #include "state/rules/Display.h"
 #include "state/rules/EmailRules.h"
 #include "state/rules/NumberText.h"
+#include "state/rules/RecipeFilter.h"
 #include "state/rules/Scaling.h"
 #include "state/rules/WidgetRules.h"
 
@@ -46,28 +47,6 @@ QVariant toVariant(const std::optional<double> &value)
 QVariant toVariant(const std::optional<QString> &value)
 {
     return value ? QVariant(*value) : nullVariant();
-}
-
-// What the browsing rules read of a RecipeSummary map.
-RecipeListItem listItemOf(const QVariantMap &row)
-{
-    RecipeListItem item;
-    item.id = row.value(QStringLiteral("id")).toString();
-    item.title = row.value(QStringLiteral("title")).toString();
-    item.description = optionalText(row.value(QStringLiteral("description")));
-    const QVariant category = row.value(QStringLiteral("category"));
-    if (category.isValid() && !category.isNull()) {
-        const QVariant id = category.toMap().value(QStringLiteral("id"));
-        if (id.isValid() && !id.isNull())
-            item.categoryId = id.toString();
-    }
-    for (const QVariant &ingredient : row.value(QStringLiteral("ingredients")).toList())
-        item.ingredientNames.append(ingredient.toMap().value(QStringLiteral("name")).toString());
-    for (const QVariant &tag : row.value(QStringLiteral("tags")).toList())
-        item.tags.append(tag.toMap().value(QStringLiteral("tag")).toString());
-    item.createdAt = row.value(QStringLiteral("created_at")).toString();
-    item.favoritesCount = row.value(QStringLiteral("favorites_count")).toLongLong();
-    return item;
 }
 
 } // namespace
@@ -205,7 +184,7 @@ QVariantList Rules::filterRecipes(const QVariantList &recipes, const QString &se
     QList<RecipeListItem> items;
     items.reserve(recipes.size());
     for (const QVariant &row : recipes)
-        items.append(listItemOf(row.toMap()));
+        items.append(recipeListItemOf(row.toMap()));
     std::optional<QString> category = optionalText(categoryId);
     if (category && category->isEmpty())
         category.reset();

@@ -81,6 +81,53 @@ private slots:
         QFETCH(QString, json);
         QCOMPARE(evaluate(expression), json);
     }
+
+    // A screen's filter: pages follow the list, the inputs reset the page,
+    // a shorter list only clamps it.
+    void recipeFilter()
+    {
+        QQmlComponent component(&m_engine);
+        component.setData(R"(
+            import QtQml
+            import Loeffelstern.Rules
+            RecipeFilter {
+                function make(n, word) {
+                    let list = [];
+                    for (let i = 0; i < n; ++i)
+                        list.push({id: word + i, title: word + " " + i, description: null, ingredients: [],
+                                   tags: [], category: i % 2 ? {id: "odd"} : null, favorites_count: i});
+                    return list;
+                }
+                recipes: make(25, "Suppe")
+            })", QUrl(QStringLiteral("qrc:/filter.qml")));
+        std::unique_ptr<QObject> filter(component.create());
+        QVERIFY2(filter, qPrintable(component.errorString()));
+        QCOMPARE(filter->property("pageCount").toInt(), 3);
+        QCOMPARE(filter->property("pageWindow").toList(), (QVariantList{1, 2, 3}));
+        QMetaObject::invokeMethod(filter.get(), "goToPage", Q_ARG(int, 3));
+        QCOMPARE(filter->property("pageContent").toList().size(), 1);
+        // A list read that brings fewer recipes keeps the requested page.
+        QVariant shorter;
+        QMetaObject::invokeMethod(filter.get(), "make", Q_RETURN_ARG(QVariant, shorter), Q_ARG(QVariant, 13),
+                                  Q_ARG(QVariant, QStringLiteral("Suppe")));
+        filter->setProperty("recipes", shorter);
+        QCOMPARE(filter->property("requestedPage").toInt(), 3);
+        QCOMPARE(filter->property("shownPage").toInt(), 2);
+        QMetaObject::invokeMethod(filter.get(), "previousPage");
+        QCOMPARE(filter->property("shownPage").toInt(), 1);
+        QMetaObject::invokeMethod(filter.get(), "goToPage", Q_ARG(int, 2));
+        filter->setProperty("search", QStringLiteral(" SUPPE 1"));
+        QCOMPARE(filter->property("requestedPage").toInt(), 1);
+        QCOMPARE(filter->property("filteredCount").toInt(), 4); // 1, 10, 11, 12
+        filter->setProperty("categoryId", QStringLiteral("odd"));
+        filter->setProperty("sortKey", QStringLiteral("most_popular"));
+        QStringList ids;
+        for (const QVariant &row : filter->property("filtered").toList())
+            ids.append(row.toMap().value(QStringLiteral("id")).toString());
+        QCOMPARE(ids, (QStringList{"Suppe11", "Suppe1"}));
+        filter->setProperty("categoryId", QVariant::fromValue(nullptr));
+        QCOMPARE(filter->property("filteredCount").toInt(), 4);
+    }
 };
 
 QTEST_GUILESS_MAIN(TstRulesQml)
