@@ -182,10 +182,11 @@ QCoro::Task<> AuthClient::waitForStartup()
 
 QCoro::Task<> AuthClient::runStartup()
 {
-    co_await withLock<Unit>([this]() -> QCoro::Task<Unit> {
+    const std::function<QCoro::Task<Unit>()> work = [this]() -> QCoro::Task<Unit> {
         co_await recoverAndRefresh();
         co_return Unit{};
-    });
+    };
+    co_await withLock<Unit>(work);
     m_startupDone.set(Unit{});
     // Step 5: follow the page's visibility; visible at start, so the tick runs.
     m_visibilityFollowed = true;
@@ -212,14 +213,15 @@ QCoro::Task<> AuthClient::recoverAndRefresh()
             qCWarning(lcAuth).noquote() << "Refreshing the stored session failed:" << r.error->message;
         co_return;
     }
-    co_await notify(AuthChangeEvent::SignedIn, session);
+    const std::optional<AuthSession> reported = session;
+    co_await notify(AuthChangeEvent::SignedIn, reported);
 }
 
 // ---------------------------------------------------------------------------
 // The lock
 
 template<typename R>
-QCoro::Task<R> AuthClient::withLock(std::function<QCoro::Task<R>()> work)
+QCoro::Task<R> AuthClient::withLock(const std::function<QCoro::Task<R>()> &work)
 {
     if (reentrant())
         co_return co_await work();
@@ -268,7 +270,9 @@ QCoro::Task<std::optional<AuthError>> AuthClient::removeSession()
     co_await m_opt.storage->removeItem(m_opt.storageKey);
     co_await m_opt.storage->removeItem(m_opt.storageKey + QStringLiteral("-code-verifier"));
     co_await m_opt.storage->removeItem(m_opt.storageKey + QStringLiteral("-user"));
-    co_return co_await notify(AuthChangeEvent::SignedOut, std::nullopt);
+    const std::optional<AuthSession> none;
+    const std::optional<AuthError> failure = co_await notify(AuthChangeEvent::SignedOut, none);
+    co_return failure;
 }
 
 // ---------------------------------------------------------------------------
@@ -327,20 +331,24 @@ QCoro::Task<> AuthClient::sendInitialSession(QString id)
         co_await waitForStartup();
     if (m_closed)
         co_return;
-    co_await withLock<Unit>([this, id]() -> QCoro::Task<Unit> {
+    const std::function<QCoro::Task<Unit>()> work = [this, id]() -> QCoro::Task<Unit> {
         const SessionResult current = co_await currentSessionLocked();
         const auto it = m_subscribers.find(id);
         if (it == m_subscribers.end())
             co_return Unit{};
         const AuthStateCallback cb = it->second.callback;
+        std::optional<AuthSession> session;
+        if (!current.error)
+            session = current.session;
         ++m_reporting;
-        const std::optional<QString> failure =
-            co_await cb(AuthChangeEvent::InitialSession, current.error ? std::nullopt : current.session);
+        auto report = cb(AuthChangeEvent::InitialSession, session);
+        const std::optional<QString> failure = co_await report;
         --m_reporting;
         if (failure)
             qCWarning(lcAuth).noquote() << "A subscriber failed on INITIAL_SESSION:" << *failure;
         co_return Unit{};
-    });
+    };
+    co_await withLock<Unit>(work);
 }
 
 // ---------------------------------------------------------------------------
@@ -350,7 +358,9 @@ QCoro::Task<SessionResult> AuthClient::getSession()
 {
     if (!reentrant())
         co_await waitForStartup();
-    co_return co_await withLock<SessionResult>([this] { return currentSessionLocked(); });
+    const std::function<QCoro::Task<SessionResult>()> work = [this] { return currentSessionLocked(); };
+    const SessionResult result = co_await withLock<SessionResult>(work);
+    co_return result;
 }
 
 QCoro::Task<QString> AuthClient::accessToken()
@@ -500,11 +510,12 @@ void AuthClient::setPageVisible(bool visible)
     }
     startTick();
     [](AuthClient *self) -> QCoro::Task<> {
-        co_await self->withLock<Unit>([self]() -> QCoro::Task<Unit> {
+        const std::function<QCoro::Task<Unit>()> work = [self]() -> QCoro::Task<Unit> {
             if (self->m_visible)
                 co_await self->recoverAndRefresh();
             co_return Unit{};
-        });
+        };
+        co_await self->withLock<Unit>(work);
     }(this);
 }
 
@@ -603,7 +614,7 @@ QCoro::Task<AuthVoidResult> AuthClient::signOut()
 {
     if (!reentrant())
         co_await waitForStartup();
-    co_return co_await withLock<AuthVoidResult>([this]() -> QCoro::Task<AuthVoidResult> {
+    const std::function<QCoro::Task<AuthVoidResult>()> work = [this]() -> QCoro::Task<AuthVoidResult> {
         const SessionResult current = co_await currentSessionLocked();
         if (current.error && !current.error->isSessionMissing())
             co_return AuthVoidResult{current.error};
@@ -619,14 +630,16 @@ QCoro::Task<AuthVoidResult> AuthClient::signOut()
         }
         const std::optional<AuthError> failure = co_await removeSession();
         co_return AuthVoidResult{failure};
-    });
+    };
+    const AuthVoidResult result = co_await withLock<AuthVoidResult>(work);
+    co_return result;
 }
 
 QCoro::Task<UserResult> AuthClient::updateUser(UserAttributes attributes)
 {
     if (!reentrant())
         co_await waitForStartup();
-    co_return co_await withLock<UserResult>([this, attributes]() -> QCoro::Task<UserResult> {
+    const std::function<QCoro::Task<UserResult>()> work = [this, attributes]() -> QCoro::Task<UserResult> {
         const SessionResult current = co_await currentSessionLocked();
         if (current.error)
             co_return UserResult{std::nullopt, current.error};
@@ -649,9 +662,12 @@ QCoro::Task<UserResult> AuthClient::updateUser(UserAttributes attributes)
         AuthSession updated = *current.session;
         updated.json.insert(QStringLiteral("user"), user);
         co_await saveSession(updated);
-        const std::optional<AuthError> failure = co_await notify(AuthChangeEvent::UserUpdated, updated);
+        const std::optional<AuthSession> reported = updated;
+        const std::optional<AuthError> failure = co_await notify(AuthChangeEvent::UserUpdated, reported);
         co_return UserResult{AuthUser{user}, failure};
-    });
+    };
+    const UserResult result = co_await withLock<UserResult>(work);
+    co_return result;
 }
 
 } // namespace lf

@@ -131,7 +131,7 @@ private:
     // while the client reports a change under the lock runs inside that hold
     // instead of waiting for it (the reporter waits for the subscriber).
     template<typename R>
-    QCoro::Task<R> withLock(std::function<QCoro::Task<R>()> work);
+    QCoro::Task<R> withLock(const std::function<QCoro::Task<R>()> &work);
     bool reentrant() const { return m_reporting > 0 && m_lockDepth > 0; }
     QCoro::Task<std::optional<QJsonValue>> readStored();
 

@@ -96,8 +96,10 @@ BackendClient::create(const QString &url, const QString &publishableKey, Backend
     auto config = BackendConfig::make(url, publishableKey);
     if (!config)
         return R::failure(config.error());
+    const bool start = !options.deferStart;
     std::unique_ptr<BackendClient> client(new BackendClient(config.value(), std::move(options)));
-    client->m_auth->start();
+    if (start)
+        client->m_auth->start();
     return R::success(std::move(client));
 }
 

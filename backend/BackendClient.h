@@ -45,6 +45,9 @@ struct BackendClientOptions
 {
     std::shared_ptr<SessionStorage> storage; // default: KeychainSessionStorage
     std::shared_ptr<Clock> clock;            // default: SystemClock
+    // Tests: create without beginning the start-up; call auth().start() later
+    // (after subscribing, to observe what the start-up reports).
+    bool deferStart = false;
 };
 
 // The one object through which the program reaches the backend: the auth

@@ -14,6 +14,15 @@ TestBackend::~TestBackend()
     client.reset();
 }
 
+void TestBackend::create()
+{
+    BackendClientOptions options;
+    options.clock = clock;
+    options.storage = storage;
+    options.deferStart = true;
+    client = std::move(BackendClient::create(server.baseUrl(), TestKey, options).value());
+}
+
 void TestBackend::start(bool waitForStartup)
 {
     BackendClientOptions options;

@@ -35,6 +35,10 @@ struct TestBackend
     // Creates the client (which starts its start-up) and waits for the
     // start-up to finish unless told not to.
     void start(bool waitForStartup = true);
+    // Creates the client without starting it; subscribe, then call begin().
+    void create();
+    // Begins the start-up of a client made by create().
+    void begin() { client->auth().start(); }
 
     QString storageKey() const;
     // A session record expiring `secondsLeft` after the clock's now.
