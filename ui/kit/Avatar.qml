@@ -1,4 +1,5 @@
 import QtQuick
+import Loeffelstern.Kit
 import Loeffelstern.Rules
 
 // A round avatar: the picture once it has loaded; until then, when loading

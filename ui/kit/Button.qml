@@ -1,4 +1,5 @@
 import QtQuick
+import Loeffelstern.Kit
 import QtQuick.Templates as T
 
 // The kit's button. variant: "default", "destructive", "outline", "white",

@@ -1,4 +1,5 @@
 import QtQuick
+import Loeffelstern.Kit
 import QtQuick.Layouts
 import QtQuick.Templates as T
 
@@ -54,10 +55,6 @@ T.Popup {
             back.forceActiveFocus();
     }
 
-    Accessible.role: Accessible.Dialog
-    Accessible.name: title
-    Accessible.description: description
-
     background: Rectangle {
         radius: Theme.radiusLg
         color: Theme.background
@@ -76,6 +73,9 @@ T.Popup {
         id: content
         implicitWidth: column.implicitWidth
         implicitHeight: column.implicitHeight
+        Accessible.role: Accessible.Dialog
+        Accessible.name: control.title
+        Accessible.description: control.description
 
         // Keep Tab and Backtab inside the dialog.
         Keys.onTabPressed: (event) => { control.moveFocus(true); event.accepted = true; }

@@ -1,4 +1,5 @@
 import QtQuick
+import Loeffelstern.Kit
 import QtQuick.Templates as T
 
 // One entry of a DropdownMenu. React to `activated`, which runs after the

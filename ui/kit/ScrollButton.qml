@@ -1,4 +1,5 @@
 import QtQuick
+import Loeffelstern.Kit
 
 // A scroll button at the top or bottom edge of an overflowing list: scrolls
 // while the pointer rests on it or presses it.

@@ -14,7 +14,7 @@ Item {
     Repeater {
         model: shadow.layers
         delegate: Item {
-            id: layer
+            id: shadowLayer
             required property var modelData
             anchors.fill: parent
             anchors.topMargin: modelData.y
@@ -26,12 +26,12 @@ Item {
                     required property int index
                     // Spread the layer from half the blur inside to the full
                     // blur outside the box's edge, each step a share of the alpha.
-                    readonly property real grow: layer.modelData.spread
-                        + layer.modelData.blur * (index / (shadow.steps - 1) - 0.5)
+                    readonly property real grow: shadowLayer.modelData.spread
+                        + shadowLayer.modelData.blur * (index / (shadow.steps - 1) - 0.5)
                     anchors.fill: parent
                     anchors.margins: -grow
                     radius: Math.max(0, shadow.radius + grow)
-                    color: Qt.rgba(0, 0, 0, layer.modelData.alpha / shadow.steps)
+                    color: Qt.rgba(0, 0, 0, shadowLayer.modelData.alpha / shadow.steps)
                     antialiasing: true
                 }
             }

@@ -1,4 +1,5 @@
 import QtQuick
+import Loeffelstern.Kit
 
 // The loading indicator: the one animation of the interface.
 Icon {

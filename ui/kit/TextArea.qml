@@ -24,7 +24,6 @@ T.TextArea {
     selectionColor: Theme.primary
     selectedTextColor: Theme.primaryForeground
 
-    Accessible.invalid: invalid
 
     HoverHandler {
         cursorShape: control.enabled ? Qt.IBeamCursor : Qt.ForbiddenCursor

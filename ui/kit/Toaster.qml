@@ -1,4 +1,5 @@
 import QtQuick
+import Loeffelstern.Kit
 import QtQuick.Window
 
 // Shows the toasts of Toast in the window's bottom-right corner: the newest

@@ -82,7 +82,7 @@ Item {
         if (auth)
             auth.initialize();
     }
-    Component.onDestruction: if (auth) auth.stop()
+    Component.onDestruction: if (auth && typeof auth.stop === "function") auth.stop()
 
     Rectangle {
         anchors.fill: parent

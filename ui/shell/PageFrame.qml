@@ -8,7 +8,7 @@ import Loeffelstern.I18n
 FocusScope {
     id: frame
 
-    required property AppShell shell
+    required property var shell
     property bool active: false
     readonly property Item screen: loader.item
 
@@ -44,6 +44,10 @@ FocusScope {
             props.escapeBack = entry.escapeBack === true;
         }
         loader.setSource(resolve(entry.source), props);
+    }
+
+    function reportFailure() {
+        frame.buildFailed();
     }
 
     function rebuild() {
@@ -127,7 +131,7 @@ FocusScope {
                 width: parent.width - 32
                 height: Math.max(item ? item.implicitHeight : 0, page.height - 48)
                 focus: true
-                onStatusChanged: if (status === Loader.Error) frame.buildFailed()
+                onStatusChanged: if (status === Loader.Error) Qt.callLater(frame.reportFailure)
             }
         }
     }

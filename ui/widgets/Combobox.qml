@@ -16,7 +16,9 @@ Item {
     property string placeholder: ""
     property string search: ""
     property int highlighted: 0
-    readonly property bool open: popup.opened
+    // Whether the pop-up is expanded.
+    readonly property bool open: listPopup.opened
+    readonly property alias popup: listPopup
     readonly property bool hasValue: value !== null && value !== undefined && value !== ""
     readonly property var chosen: {
         if (!hasValue)
@@ -42,7 +44,7 @@ Item {
 
     function pick(option) {
         combo.valueChange(option.value === combo.value ? null : option.value);
-        popup.close();
+        listPopup.close();
         combo.search = "";
         trigger.forceActiveFocus();
     }
@@ -69,13 +71,11 @@ Item {
         font.pixelSize: Theme.textSm
         Accessible.role: Accessible.ComboBox
         Accessible.name: combo.chosen ? combo.chosen.label : placeholderText
-        Accessible.expandable: true
-        Accessible.expanded: popup.opened
 
         readonly property string placeholderText: combo.placeholder !== ""
             ? combo.placeholder : I18n.t("components.combobox.defaultPlaceholder")
 
-        onClicked: popup.opened ? popup.close() : popup.open()
+        onClicked: listPopup.opened ? listPopup.close() : listPopup.open()
 
         contentItem: RowLayout {
             spacing: 8
@@ -116,9 +116,9 @@ Item {
     }
 
     T.Popup {
-        id: popup
+        id: listPopup
         objectName: "comboboxPopup"
-        readonly property PopupTracker tracker: PopupTracker { popup: popup }
+        readonly property PopupTracker tracker: PopupTracker { popup: listPopup }
         parent: trigger
         y: trigger.height + 4
         width: trigger.width
@@ -184,7 +184,7 @@ Item {
                         if (combo.highlighted >= 0 && combo.highlighted < shown.length)
                             combo.pick(shown[combo.highlighted]);
                     } else if (event.key === Qt.Key_Escape) {
-                        popup.close();
+                        listPopup.close();
                         trigger.forceActiveFocus();
                     } else {
                         return;

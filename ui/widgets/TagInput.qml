@@ -41,6 +41,7 @@ ColumnLayout {
         visible: input.tags.length > 0
 
         Repeater {
+            objectName: "chips"
             model: input.tags
             delegate: Rectangle {
                 id: chip

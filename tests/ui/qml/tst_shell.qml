@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import QtQuick.Templates as T
 import Loeffelstern.Kit
 import Loeffelstern.Shell
 
@@ -70,7 +71,7 @@ Item {
             if (member)
                 auth.signIn();
             auth.isInitialized = initialized;
-            const props = { auth: auth, initialRoute: route };
+            const props = { auth: auth, initialRoute: route, logoSource: "" };
             const shell = createTemporaryObject(shellComponent, root, props);
             if (screens) {
                 const map = Object.assign({}, shell.screens);
@@ -108,8 +109,7 @@ Item {
             const trigger = root.childNamed(shell, "userMenuButton");
             verify(trigger.visible);
             mouseClick(trigger);
-            const menu = root.childNamed(trigger, "userMenu") || trigger.children[trigger.children.length - 1];
-            const logout = root.childNamed(Overlay.overlay, "menuLogout");
+            const logout = root.childNamed(T.Overlay.overlay, "menuLogout");
             verify(logout !== null);
             mouseClick(logout);
             tryCompare(shell.navigator, "path", "/login");
@@ -221,16 +221,16 @@ Item {
             const shell = makeShell("/profile/edit", true, true);
             shell.auth.deleteFails = data.fails;
             mouseClick(root.childNamed(shell, "userMenuButton"));
-            const item = root.childNamed(Overlay.overlay, "menuDeleteAccount");
+            const item = root.childNamed(T.Overlay.overlay, "menuDeleteAccount");
             mouseClick(item);
             let dialog = null;
             tryVerify(function () {
-                dialog = root.childNamed(Overlay.overlay, "deleteConfirm");
+                dialog = root.childNamed(T.Overlay.overlay, "deleteConfirm");
                 return dialog !== null && dialog.visible;
             });
             mouseClick(dialog);
             tryCompare(Toast.toasts, "count", data.toasts);
-            tryVerify(function () { return (root.childNamed(Overlay.overlay, "deleteConfirm") !== null) === data.open; });
+            tryVerify(function () { return (root.childNamed(T.Overlay.overlay, "deleteConfirm") !== null) === data.open; });
             compare(shell.navigator.path, data.fails ? "/profile/edit" : "/login");
         }
     }
