@@ -115,7 +115,7 @@ QCoro::Task<HttpReply> HttpTransport::send(HttpRequest request)
         out.arrived = true;
         out.status = status.toInt();
         out.statusText = QString::fromUtf8(
-            reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
+            reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray()).trimmed();
         out.body = reply->readAll();
         out.headers = reply->rawHeaderPairs();
     } else {

@@ -12,6 +12,8 @@ template<typename T, typename E>
 class Result
 {
 public:
+    // An empty failure; needed by code that default-constructs results.
+    Result() : m_v(std::in_place_index<1>) {}
     static Result success(T value) { return Result(std::in_place_index<0>, std::move(value)); }
     static Result failure(E error) { return Result(std::in_place_index<1>, std::move(error)); }
 
