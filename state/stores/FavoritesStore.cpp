@@ -139,8 +139,15 @@ QCoro::Task<> FavoritesStore::toggleSteps(QString recipeId)
     else
         m_ids.append(recipeId);
 
-    if (m_recipes)
+    // A count already at 0 does not fall; then the undo must not raise it either.
+    bool countFloored = false;
+    if (m_recipes) {
+        for (const QJsonObject &r : m_recipes->recipes()) {
+            if (hasId(r, recipeId) && removing && r.value(QLatin1String("favorites_count")).toInt() <= 0)
+                countFloored = true;
+        }
         m_recipes->updateFavoritesCount(recipeId, removing ? -1 : +1);
+    }
 
     std::optional<QList<QJsonObject>> list;
     if (removing) {
@@ -189,7 +196,7 @@ QCoro::Task<> FavoritesStore::toggleSteps(QString recipeId)
         undoneList.removeIf([&](const QJsonObject &r) { return hasId(r, recipeId); });
     }
     publish(undoneIds, undoneList);
-    if (m_recipes)
+    if (m_recipes && !countFloored)
         m_recipes->updateFavoritesCount(recipeId, removing ? +1 : -1);
 }
 

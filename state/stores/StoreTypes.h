@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <variant>
+
 namespace lf {
 
 Q_DECLARE_LOGGING_CATEGORY(lcStores)
@@ -34,8 +36,24 @@ struct StoreFailure
 };
 
 // The outcome of a store operation: a value, or a failure with its message.
+// (Default-constructible, so that a caller may wait for it synchronously.)
 template<typename T = Unit>
-using Outcome = Result<T, StoreFailure>;
+class Outcome
+{
+public:
+    Outcome() : m_v(std::in_place_index<1>, StoreFailure(QStringLiteral("No outcome"))) {}
+    static Outcome success(T value) { return Outcome(std::in_place_index<0>, std::move(value)); }
+    static Outcome failure(StoreFailure error) { return Outcome(std::in_place_index<1>, std::move(error)); }
+
+    bool ok() const { return m_v.index() == 0; }
+    const T &value() const { return std::get<0>(m_v); }
+    const StoreFailure &error() const { return std::get<1>(m_v); }
+
+private:
+    template<std::size_t I, typename V>
+    Outcome(std::in_place_index_t<I> i, V &&v) : m_v(i, std::forward<V>(v)) {}
+    std::variant<T, StoreFailure> m_v;
+};
 
 inline Outcome<> done()
 {
