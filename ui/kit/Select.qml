@@ -15,6 +15,7 @@ T.ComboBox {
     readonly property int itemHeight: 32
 
     textRole: "label"
+    currentIndex: -1
     valueRole: "value"
     implicitWidth: 180
     implicitHeight: size === "sm" ? 32 : 36
@@ -53,12 +54,6 @@ T.ComboBox {
         color: Theme.dark ? Theme.alpha(Theme.input, 0.3) : "transparent"
         border.width: 1
         border.color: control.visualFocus ? Theme.ring : Theme.input
-        Shadow {
-            z: -1
-            anchors.fill: parent
-            layers: Theme.shadowXs
-            radius: Theme.radiusMd
-        }
         FocusRing {
             visible: control.visualFocus
             baseRadius: Theme.radiusMd

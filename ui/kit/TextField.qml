@@ -25,6 +25,20 @@ T.TextField {
     selectedTextColor: Theme.primaryForeground
 
 
+    Text {
+        x: control.leftPadding
+        y: control.topPadding
+        width: control.width - control.leftPadding - control.rightPadding
+        height: control.height - control.topPadding - control.bottomPadding
+        text: control.placeholderText
+        font: control.font
+        color: control.placeholderTextColor
+        verticalAlignment: control.verticalAlignment
+        elide: Text.ElideRight
+        visible: control.length === 0 && control.preeditText === ""
+        Accessible.ignored: true
+    }
+
     HoverHandler {
         cursorShape: control.enabled ? Qt.IBeamCursor : Qt.ForbiddenCursor
     }
@@ -37,12 +51,6 @@ T.TextField {
         border.width: 1
         border.color: control.invalid ? Theme.destructive : control.activeFocus ? Theme.ring : Theme.input
 
-        Shadow {
-            z: -1
-            anchors.fill: parent
-            layers: Theme.shadowXs
-            radius: Theme.radiusMd
-        }
 
         FocusRing {
             visible: control.activeFocus || control.invalid

@@ -18,6 +18,8 @@ T.ToolTip {
     rightPadding: 12
     topPadding: 6
     bottomPadding: 6 + 5
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset, contentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset, contentHeight + topPadding + bottomPadding)
     closePolicy: T.Popup.NoAutoClose
 
     font.family: Theme.fontFamily

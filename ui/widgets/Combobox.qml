@@ -123,6 +123,8 @@ Item {
         y: trigger.height + 4
         width: trigger.width
         padding: 0
+        implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset, contentWidth + leftPadding + rightPadding)
+        implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset, contentHeight + topPadding + bottomPadding)
         margins: 8
         focus: true
         // A press on the trigger toggles it there; elsewhere it closes.
@@ -168,6 +170,18 @@ Item {
                 font.pixelSize: Theme.textSm
                 Accessible.name: placeholderText
                 onTextEdited: combo.search = text
+
+                Text {
+                    x: searchField.leftPadding
+                    width: searchField.width - searchField.leftPadding - searchField.rightPadding
+                    height: searchField.height
+                    text: searchField.placeholderText
+                    font: searchField.font
+                    color: searchField.placeholderTextColor
+                    verticalAlignment: Text.AlignVCenter
+                    visible: searchField.length === 0
+                    Accessible.ignored: true
+                }
 
                 Keys.onPressed: (event) => {
                     const ctrl = (event.modifiers & Qt.ControlModifier) !== 0;
