@@ -8,21 +8,21 @@ import Loeffelstern.Host
 Item {
     id: link
 
-    property url href
+    // The absolute address, e.g. "https://example.org" or "mailto:a@example.org".
+    property string href
     readonly property alias hovered: mouse.containsMouse
     readonly property alias pressed: mouse.pressed
 
     // Emitted after the opener was asked; `accepted` is its answer.
-    signal opened(url address, bool accepted)
+    signal opened(string address, bool accepted)
 
     function activate() {
-        const address = link.href.toString();
-        link.opened(link.href, Opener.openUrl(address));
+        link.opened(link.href, Opener.openUrl(link.href));
     }
 
     activeFocusOnTab: true
     Accessible.role: Accessible.Link
-    Accessible.name: link.href.toString()
+    Accessible.name: link.href
     Accessible.onPressAction: link.activate()
 
     Keys.onPressed: event => {

@@ -20,7 +20,8 @@ class Host : public QObject
     Q_PROPERTY(QString version READ version CONSTANT)
     Q_PROPERTY(QString initialRoute READ initialRoute CONSTANT)
 public:
-    explicit Host(QString initialRoute = QStringLiteral("/"), QObject *parent = nullptr);
+    // Not default-constructible, so that QML creates it through create().
+    explicit Host(QString initialRoute, QObject *parent = nullptr);
 
     // One per engine; the route comes from setInitialRoute() on that engine.
     static Host *create(QQmlEngine *qml, QJSEngine *js);
