@@ -368,7 +368,7 @@ QCoro::Task<QString> AuthClient::accessToken()
     const SessionResult r = co_await getSession();
     if (r.session && !r.session->accessToken().isEmpty())
         co_return r.session->accessToken();
-    co_return m_opt.publishableKey;
+    co_return QString(m_opt.publishableKey); // a copy: GCC 12 would move from a named member here
 }
 
 QCoro::Task<SessionResult> AuthClient::currentSessionLocked()

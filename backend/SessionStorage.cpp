@@ -12,7 +12,7 @@ QCoro::Task<std::optional<QString>> MemorySessionStorage::getItem(QString key)
     const auto it = m_items.constFind(key);
     if (it == m_items.constEnd())
         co_return std::nullopt;
-    co_return *it;
+    co_return QString(*it); // a copy: GCC 12 would move out of the stored value
 }
 
 QCoro::Task<> MemorySessionStorage::setItem(QString key, QString value)

@@ -296,6 +296,15 @@ void DataProtocolTest::tokenProviderAskedBeforeEveryRequest()
     tb.wait(tb.client->query(DataQuery::list("recipes").select("id")));
     QCOMPARE(tb.server.requests().last().header("Authorization"), QByteArray("Bearer other-token"));
     QCOMPARE(tb.server.count("/auth/v1/token"), 0); // valid for > 90 s: no extra round trip
+
+    // Without a session every request carries the key, request after request.
+    TestBackend guest;
+    guest.start();
+    guest.server.on("GET", "/rest/v1/recipes", ScriptedAnswer::json(200, QJsonArray()));
+    for (int i = 0; i < 3; ++i)
+        guest.wait(guest.client->query(DataQuery::list("recipes").select("id")));
+    for (const auto &r : guest.server.requests())
+        QCOMPARE(r.header("Authorization"), "Bearer " + TestKey.toUtf8());
 }
 
 void DataProtocolTest::queryStrings_data()
