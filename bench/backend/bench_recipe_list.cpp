@@ -64,6 +64,28 @@ void BM_RecipeList1000(benchmark::State &state)
     }
 }
 BENCHMARK(BM_RecipeList1000)->Unit(benchmark::kMillisecond);
+
+// The two halves of the above, to see where the time goes.
+void BM_DecodeOnly(benchmark::State &state)
+{
+    const QByteArray body = recipeListBody(1000);
+    for (auto _ : state) {
+        HttpReply reply;
+        reply.arrived = true;
+        reply.status = 200;
+        reply.body = body;
+        benchmark::DoNotOptimize(decodeDataAnswer(reply, DataForm::List));
+    }
+}
+BENCHMARK(BM_DecodeOnly)->Unit(benchmark::kMillisecond);
+
+void BM_RowsOnly(benchmark::State &state)
+{
+    const QJsonValue data = QJsonDocument::fromJson(recipeListBody(1000)).array();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rowsFromJson<RecipeSummary>(data));
+}
+BENCHMARK(BM_RowsOnly)->Unit(benchmark::kMillisecond);
 } // namespace
 
 BENCHMARK_MAIN();
