@@ -91,9 +91,11 @@ void TestStoresIntegration::cleanupTestCase()
 void TestStoresIntegration::signUpCreatesProfile()
 {
     const Outcome<bool> active = wait(m_auth->validateInviteCode(QStringLiteral("  LSTERN-8F3K-Q2ZP-7MWX-D4RA ")));
-    QVERIFY(active.ok() && active.value());
+    QVERIFY2(active.ok(), qPrintable(active.ok() ? QString() : active.error().message));
+    QVERIFY(active.value());
     const Outcome<bool> twice = wait(m_auth->validateInviteCode(QStringLiteral("LSTERN-DUPE-5KQ8-W2RX-9TLC")));
-    QVERIFY(twice.ok() && !twice.value());
+    QVERIFY2(twice.ok(), qPrintable(twice.ok() ? QString() : twice.error().message));
+    QVERIFY(!twice.value());
 
     const QString email = QStringLiteral("store-it-%1-%2@loeffelstern.test")
                               .arg(QDateTime::currentMSecsSinceEpoch())
