@@ -88,7 +88,8 @@ QCoro::Task<HttpReply> HttpTransport::send(HttpRequest request)
         reply = m_nam->sendCustomRequest(req, request.method, mp);
         auto keep = request.multipart;
         QObject::connect(reply, &QObject::destroyed, [keep] {});
-    } else if (request.method == "GET" || (request.method == "DELETE" && request.body.isEmpty())) {
+    } else if (request.body.isEmpty()) {
+        // No body: no upload device, so Qt adds no Content-Type of its own.
         reply = m_nam->sendCustomRequest(req, request.method);
     } else {
         reply = m_nam->sendCustomRequest(req, request.method, request.body);

@@ -220,6 +220,7 @@ void AuthProtocolTest::signOut()
     QCOMPARE(req.header("Authorization"), QByteArray("Bearer user-token"));
     QCOMPARE(req.header("apikey"), TestKey.toUtf8());
     QVERIFY(req.body.isEmpty());
+    QVERIFY(!req.hasHeader("Content-Type"));
     if (signedOut) {
         QVERIFY(!r.error);
         QVERIFY(tb.storage->items().isEmpty()); // all three keys gone
