@@ -189,7 +189,7 @@ QCoro::Task<Outcome<>> RecipeStore::fetchRecipes()
         setLoading(false);
         co_return Outcome<>::failure(StoreFailure::fromData(a));
     }
-    setRecipes(toRecipeSummaries(a.data));
+    publishRecipes(a.data);
     setLoading(false);
     co_return done();
 }

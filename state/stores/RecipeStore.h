@@ -79,6 +79,10 @@ public:
 
     QCoro::Task<QList<QJsonObject>> loadCategories() { return lf::loadCategories(m_backend); }
 
+    // Converts the rows of a list answer and publishes them as `recipes`
+    // (the last step of fetchRecipes).
+    void publishRecipes(const QJsonValue &data) { setRecipes(toRecipeSummaries(data)); }
+
 signals:
     void recipesChanged();
     void isLoadingChanged();
