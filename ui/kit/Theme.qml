@@ -64,7 +64,7 @@ QtObject {
     readonly property int weightBold: Font.Bold
 
     // "Open Sans" when the system has it, else the system's sans-serif face.
-    readonly property string fontFamily: Qt.fontFamilies().indexOf("Open Sans") >= 0 ? "Open Sans" : "sans-serif"
+    readonly property string fontFamily: Array.from(Qt.fontFamilies()).includes("Open Sans") ? "Open Sans" : "sans-serif"
 
     // Shadows as CSS-like layers: y offset, blur, spread, black alpha.
     readonly property var shadowXs: [{ y: 1, blur: 2, spread: 0, alpha: 0.05 }]

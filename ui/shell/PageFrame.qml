@@ -10,7 +10,10 @@ FocusScope {
 
     required property var shell
     property bool active: false
-    readonly property Item screen: loader.item
+    readonly property Item screen: loader.item as Item
+    // The screen's own switch for Escape-back (a property it may declare).
+    readonly property bool screenEscapeBack: screen !== null && screen["escapeBack"] === true
+    readonly property real screenHeight: screen !== null ? screen.implicitHeight : 0
 
     signal buildFailed()
 
@@ -46,8 +49,11 @@ FocusScope {
         loader.setSource(resolve(entry.source), props);
     }
 
-    function reportFailure() {
-        frame.buildFailed();
+    // Reports a failed build once the loader has settled.
+    Timer {
+        id: failureTimer
+        interval: 0
+        onTriggered: frame.buildFailed()
     }
 
     function rebuild() {
@@ -102,7 +108,7 @@ FocusScope {
     Shortcut {
         sequence: "Escape"
         context: Qt.WindowShortcut
-        enabled: frame.active && loader.item !== null && loader.item.escapeBack === true && !Overlays.anyOpen
+        enabled: frame.active && frame.screenEscapeBack && !Overlays.anyOpen
         onActivated: frame.shell.navigator.back()
     }
 
@@ -122,16 +128,16 @@ FocusScope {
             width: Theme.containerWidth(frame.width)
             x: (page.width - width) / 2
             y: 24
-            height: loader.item ? loader.item.implicitHeight : 0
+            height: frame.screenHeight
 
             Loader {
                 id: loader
                 objectName: "screenLoader"
                 x: 16
                 width: parent.width - 32
-                height: Math.max(item ? item.implicitHeight : 0, page.height - 48)
+                height: Math.max(frame.screenHeight, page.height - 48)
                 focus: true
-                onStatusChanged: if (status === Loader.Error) Qt.callLater(frame.reportFailure)
+                onStatusChanged: if (status === Loader.Error) failureTimer.start()
             }
         }
     }
