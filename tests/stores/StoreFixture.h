@@ -66,6 +66,33 @@ inline QStringList lines(const FakeServer &server, const QStringList &skipPaths 
     return out;
 }
 
+// Collects the console lines that start with `prefix` (others pass on), so a
+// test can wait for a line written by work that runs in the background.
+class LogCapture
+{
+public:
+    explicit LogCapture(QString prefix)
+    {
+        s_prefix = std::move(prefix);
+        s_lines.clear();
+        s_previous = qInstallMessageHandler(&LogCapture::handle);
+    }
+    ~LogCapture() { qInstallMessageHandler(s_previous); }
+    const QStringList &lines() const { return s_lines; }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (text.startsWith(s_prefix))
+            s_lines.append(text);
+        else if (s_previous)
+            s_previous(type, context, text);
+    }
+    static inline QString s_prefix;
+    static inline QStringList s_lines;
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
 // A backend client on a fake server and the four stores on it.
 struct StoreFixture
 {

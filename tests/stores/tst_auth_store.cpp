@@ -128,12 +128,19 @@ void TestAuthStore::profileCreatedFromMetadata()
             return inserted ? ScriptedAnswer::json(200, profileRow()) : noRow();
         return std::nullopt;
     });
-    if (insertFails)
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Failed to auto-create profile: duplicate key"));
+    LogCapture log(QStringLiteral("Failed to auto-create profile:"));
+    const QStringList &logged = log.lines();
 
     QVERIFY(f.wait(f.auth->signIn("anna@example.org", "Secret123")).ok());
     QTRY_COMPARE(f.tb.server.count("/rest/v1/profiles", "GET"), expectedInsert.isUndefined() || insertFails ? 1 : 2);
+    if (insertFails) {
+        QTRY_COMPARE(logged.size(), 1);
+        QVERIFY(logged.first().startsWith("Failed to auto-create profile: duplicate key"));
+    } else if (profileSet) {
+        QTRY_VERIFY(f.auth->profile().has_value());
+    }
     f.settle();
+    QCOMPARE(logged.size(), insertFails ? 1 : 0);
     const QList<RecordedRequest> inserts = f.tb.server.requestsTo("/rest/v1/profiles", "POST");
     if (expectedInsert.isUndefined()) {
         QCOMPARE(inserts.size(), 0);

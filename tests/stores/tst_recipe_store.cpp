@@ -322,14 +322,17 @@ void TestRecipeStore::updateRecipeWithNewPhoto()
                    cleanupFails ? ScriptedAnswer::json(400, QJsonObject{{"statusCode", "403"}, {"message", "denied"}})
                                 : ScriptedAnswer::json(200, QJsonArray()));
     f.tb.server.on("POST", "/rest/v1/rpc/update_recipe_related", ScriptedAnswer::empty(204));
-    if (cleanupFails)
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Failed to cleanup old recipe image: denied"));
+    LogCapture log(QStringLiteral("Failed to cleanup old recipe image:"));
 
     RecipeDraft draft = bareDraft();
     if (newPhoto)
         draft.imageFile = PickedImageFile{"neu.png", "image/png", "png"};
     QVERIFY(f.wait(f.recipes->updateRecipe("r1", draft)).ok());
     QTRY_COMPARE(f.tb.server.requests().size(), expected.size());
+    if (cleanupFails) {
+        QTRY_COMPARE(log.lines().size(), 1);
+        QCOMPARE(log.lines().first(), QStringLiteral("Failed to cleanup old recipe image: denied"));
+    }
     QStringList sent = lines(f.tb.server);
     for (QString &l : sent) {
         if (l.startsWith("POST /storage/v1/object/recipe-images/"))
@@ -356,6 +359,9 @@ void TestRecipeStore::updateRecipeWithNewPhoto()
     const QJsonObject args = f.tb.server.requestsTo("/rest/v1/rpc/update_recipe_related").first().json().toObject();
     QCOMPARE(args.value("p_recipe_id").toString(), QStringLiteral("r1"));
     QVERIFY(!f.recipes->isSubmitting());
+    f.settle();
+    if (!cleanupFails)
+        QVERIFY(log.lines().isEmpty());
 }
 
 void TestRecipeStore::deleteRecipeRemovesPhotoAndEntry()
