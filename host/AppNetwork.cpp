@@ -1,9 +1,8 @@
 #include "host/AppNetwork.h"
 
+#include <cstring>
 #include <QMetaObject>
 #include <QTimer>
-
-#include <cstring>
 
 Q_LOGGING_CATEGORY(lcHost, "lf.host")
 
@@ -26,13 +25,16 @@ void BufferReply::answer(int status, const QByteArray &reason, const QByteArray 
     setHeader(QNetworkRequest::ContentLengthHeader, QVariant::fromValue(qint64(content.size())));
     open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     setFinished(true);
-    QMetaObject::invokeMethod(this, [this] {
-        emit metaDataChanged();
-        emit downloadProgress(m_content.size(), m_content.size());
-        if (!m_content.isEmpty())
-            emit readyRead();
-        emit finished();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            emit metaDataChanged();
+            emit downloadProgress(m_content.size(), m_content.size());
+            if (!m_content.isEmpty())
+                emit readyRead();
+            emit finished();
+        },
+        Qt::QueuedConnection);
 }
 
 void BufferReply::refuse(NetworkError error, const QString &message)
@@ -40,10 +42,13 @@ void BufferReply::refuse(NetworkError error, const QString &message)
     open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     setError(error, message);
     setFinished(true);
-    QMetaObject::invokeMethod(this, [this, error] {
-        emit errorOccurred(error);
-        emit finished();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, error] {
+            emit errorOccurred(error);
+            emit finished();
+        },
+        Qt::QueuedConnection);
 }
 
 void BufferReply::abort()
@@ -67,10 +72,8 @@ qint64 BufferReply::readData(char *data, qint64 maxSize)
 }
 
 AssetService::AssetService(const AssetTable &table, const NetworkPolicy &policy)
-    : m_table(table)
-    , m_policy(policy)
-{
-}
+    : m_table(table), m_policy(policy)
+{}
 
 QNetworkReply *AssetService::reply(QNetworkAccessManager::Operation op,
                                    const QNetworkRequest &request, QObject *parent) const
@@ -90,17 +93,15 @@ QNetworkReply *AssetService::reply(QNetworkAccessManager::Operation op,
     reply->setHeaderValue("Content-Type", asset->mimeType);
     if (asset->key == u'/' + QLatin1String(AssetTable::startPage))
         reply->setHeaderValue("Content-Security-Policy", m_policy.text().toUtf8());
-    reply->answer(200, "OK", op == QNetworkAccessManager::HeadOperation ? QByteArray() : asset->content);
+    reply->answer(200, "OK",
+                  op == QNetworkAccessManager::HeadOperation ? QByteArray() : asset->content);
     return reply;
 }
 
-AppNetworkAccessManager::AppNetworkAccessManager(const AssetTable &table, const NetworkPolicy &policy,
-                                                 QObject *parent)
-    : QNetworkAccessManager(parent)
-    , m_service(table, policy)
-    , m_policy(policy)
-{
-}
+AppNetworkAccessManager::AppNetworkAccessManager(const AssetTable &table,
+                                                 const NetworkPolicy &policy, QObject *parent)
+    : QNetworkAccessManager(parent), m_service(table, policy), m_policy(policy)
+{}
 
 QNetworkReply *AppNetworkAccessManager::createRequest(Operation op, const QNetworkRequest &request,
                                                       QIODevice *outgoingData)
@@ -111,7 +112,7 @@ QNetworkReply *AppNetworkAccessManager::createRequest(Operation op, const QNetwo
 
     // The engine fetches pictures with GET; anything that sends or changes is data.
     const auto use = op == GetOperation || op == HeadOperation ? NetworkPolicy::Use::Picture
-                                                                : NetworkPolicy::Use::Data;
+                                                               : NetworkPolicy::Use::Data;
     if (m_policy.admits(url, use))
         return QNetworkAccessManager::createRequest(op, request, outgoingData);
 
@@ -125,10 +126,8 @@ QNetworkReply *AppNetworkAccessManager::createRequest(Operation op, const QNetwo
 
 AppNetworkAccessManagerFactory::AppNetworkAccessManagerFactory(const AssetTable &table,
                                                                const NetworkPolicy &policy)
-    : m_table(table)
-    , m_policy(policy)
-{
-}
+    : m_table(table), m_policy(policy)
+{}
 
 QNetworkAccessManager *AppNetworkAccessManagerFactory::create(QObject *parent)
 {

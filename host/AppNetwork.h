@@ -19,12 +19,16 @@ class BufferReply : public QNetworkReply
 {
     Q_OBJECT
 public:
-    BufferReply(QNetworkAccessManager::Operation op, const QNetworkRequest &request, QObject *parent);
+    BufferReply(QNetworkAccessManager::Operation op, const QNetworkRequest &request,
+                QObject *parent);
 
     // Answers with content; signals are delivered from the event loop.
     void answer(int status, const QByteArray &reason, const QByteArray &content);
     void refuse(NetworkError error, const QString &message);
-    void setHeaderValue(const QByteArray &name, const QByteArray &value) { setRawHeader(name, value); }
+    void setHeaderValue(const QByteArray &name, const QByteArray &value)
+    {
+        setRawHeader(name, value);
+    }
 
     void abort() override;
     qint64 bytesAvailable() const override;
@@ -58,7 +62,8 @@ class AppNetworkAccessManager : public QNetworkAccessManager
 {
     Q_OBJECT
 public:
-    AppNetworkAccessManager(const AssetTable &table, const NetworkPolicy &policy, QObject *parent = nullptr);
+    AppNetworkAccessManager(const AssetTable &table, const NetworkPolicy &policy,
+                            QObject *parent = nullptr);
 
 protected:
     QNetworkReply *createRequest(Operation op, const QNetworkRequest &request,

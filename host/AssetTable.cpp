@@ -1,15 +1,12 @@
 #include "host/AssetTable.h"
 
 #include <brotli/decode.h>
-
 #include <QUrl>
 
 namespace lf {
 
-AssetTable::AssetTable(std::span<const AssetEntry> entries)
-    : m_entries(entries)
-{
-}
+AssetTable::AssetTable(std::span<const AssetEntry> entries) : m_entries(entries)
+{}
 
 const AssetEntry *AssetTable::entry(const QString &key) const
 {

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
-
 #include <cstddef>
 #include <optional>
+#include <QByteArray>
+#include <QString>
 #include <span>
 
 namespace lf {
@@ -25,9 +24,9 @@ std::span<const AssetEntry> embeddedAssetEntries();
 // A file served from the table.
 struct Asset
 {
-    QString key;          // table path, e.g. "/index.qml"
-    QByteArray content;   // decompressed
-    QByteArray mimeType;  // by extension
+    QString key;         // table path, e.g. "/index.qml"
+    QByteArray content;  // decompressed
+    QByteArray mimeType; // by extension
 };
 
 // The asset table: read-only, so any thread may use it.

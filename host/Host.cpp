@@ -11,10 +11,8 @@ constexpr const char *routeProperty = "_lf_initialRoute";
 }
 
 Host::Host(QString initialRoute, QObject *parent)
-    : QObject(parent)
-    , m_initialRoute(normalizedRoute(initialRoute))
-{
-}
+    : QObject(parent), m_initialRoute(normalizedRoute(initialRoute))
+{}
 
 Host *Host::create(QQmlEngine *qml, QJSEngine *)
 {

@@ -68,8 +68,8 @@ bool NetworkPolicy::admits(const QUrl &url, Use use) const
     if (use == Use::Picture) {
         // Data URLs, the local file a member picked (its preview) and Qt's
         // own compiled-in resources.
-        return scheme == QLatin1String("data") || scheme == QLatin1String("file")
-            || scheme == QLatin1String("qrc");
+        return scheme == QLatin1String("data") || scheme == QLatin1String("file") ||
+               scheme == QLatin1String("qrc");
     }
     return false;
 }

@@ -14,10 +14,8 @@ Opener::Handler &handler()
 }
 } // namespace
 
-Opener::Opener(QObject *parent)
-    : QObject(parent)
-{
-}
+Opener::Opener(QObject *parent) : QObject(parent)
+{}
 
 const QStringList &Opener::schemes()
 {
@@ -40,8 +38,9 @@ bool Opener::openUrl(const QString &text)
 {
     const QUrl url(text, QUrl::StrictMode);
     if (!admits(url)) {
-        qCWarning(lcHost).noquote() << "Opener refused" << (url.isValid() ? url.toDisplayString() : text)
-                                    << "- only http, https, mailto and tel are opened";
+        qCWarning(lcHost).noquote()
+            << "Opener refused" << (url.isValid() ? url.toDisplayString() : text)
+            << "- only http, https, mailto and tel are opened";
         return false;
     }
     if (handler())

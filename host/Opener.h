@@ -1,12 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QUrl>
 #include <QtQml/qqmlregistration.h>
-
-#include <functional>
+#include <QUrl>
 
 namespace lf {
 

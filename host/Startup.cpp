@@ -2,6 +2,8 @@
 
 #include "host/Host.h"
 
+#include <cstdio>
+#include <exception>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QIcon>
@@ -10,9 +12,6 @@
 #include <QQuickWindow>
 #include <QThread>
 #include <QWindow>
-
-#include <cstdio>
-#include <exception>
 
 namespace lf {
 
@@ -51,9 +50,8 @@ void applyPackageInfo(const AppConfig &config)
 }
 
 AppHost::AppHost(AppContext context, const QString &route)
-    : m_context(std::move(context))
-    , m_factory(m_context.assets, m_context.config.policy)
-    , m_engine(std::make_unique<QQmlApplicationEngine>())
+    : m_context(std::move(context)), m_factory(m_context.assets, m_context.config.policy),
+      m_engine(std::make_unique<QQmlApplicationEngine>())
 {
     m_engine->setNetworkAccessManagerFactory(&m_factory);
     m_engine->addImportPath(QStringLiteral(":/"));
@@ -78,8 +76,8 @@ QString AppHost::load(const QUrl &startPage)
                                            for (const QQmlError &e : list)
                                                errors << e.toString();
                                        });
-    auto onCreated = QObject::connect(m_engine.get(), &QQmlApplicationEngine::objectCreated, m_engine.get(),
-                                      [&](QObject *object, const QUrl &objectUrl) {
+    auto onCreated = QObject::connect(m_engine.get(), &QQmlApplicationEngine::objectCreated,
+                                      m_engine.get(), [&](QObject *object, const QUrl &objectUrl) {
                                           if (objectUrl != url)
                                               return;
                                           created = object;
@@ -95,8 +93,10 @@ QString AppHost::load(const QUrl &startPage)
     auto *window = qobject_cast<QQuickWindow *>(created);
     if (!window) {
         if (errors.isEmpty())
-            errors << (created ? QStringLiteral("%1: the root object is not a window").arg(url.toString())
-                               : QStringLiteral("%1: the start page was not created").arg(url.toString()));
+            errors
+                << (created
+                        ? QStringLiteral("%1: the root object is not a window").arg(url.toString())
+                        : QStringLiteral("%1: the start page was not created").arg(url.toString()));
         return errors.join(u'\n');
     }
     const QString label = m_context.config.window.label;
@@ -107,15 +107,17 @@ QString AppHost::load(const QUrl &startPage)
     return {};
 }
 
-void AppHost::applyWindowConfig(QQuickWindow &window, const WindowConfig &config, const QImage &icon)
+void AppHost::applyWindowConfig(QQuickWindow &window, const WindowConfig &config,
+                                const QImage &icon)
 {
     window.setTitle(config.title);
     window.setMinimumSize(config.minimumSize);
     constexpr int unbounded = (1 << 24) - 1; // Qt's largest window size: no maximum
     window.setMaximumSize(QSize(unbounded, unbounded));
     window.resize(config.initialSize);
-    window.setFlags((window.flags() & ~Qt::FramelessWindowHint) | Qt::Window | Qt::WindowTitleHint
-                    | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    window.setFlags((window.flags() & ~Qt::FramelessWindowHint) | Qt::Window | Qt::WindowTitleHint |
+                    Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                    Qt::WindowCloseButtonHint);
     if (!icon.isNull())
         window.setIcon(QIcon(QPixmap::fromImage(icon)));
     window.show();

@@ -3,14 +3,13 @@
 #include "host/AppConfig.h"
 #include "host/AppNetwork.h"
 
-#include <QQmlApplicationEngine>
-#include <QString>
-#include <QUrl>
-
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <QQmlApplicationEngine>
+#include <QString>
+#include <QUrl>
 
 class QGuiApplication;
 class QQuickWindow;
@@ -54,7 +53,8 @@ public:
     const AppContext &context() const { return m_context; }
 
     // The configured title, sizes and icon, then visible and focused.
-    static void applyWindowConfig(QQuickWindow &window, const WindowConfig &config, const QImage &icon);
+    static void applyWindowConfig(QQuickWindow &window, const WindowConfig &config,
+                                  const QImage &icon);
 
 private:
     AppContext m_context;

@@ -12,12 +12,14 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationVersion(QString::fromLatin1(lf::productVersion));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Löffelstern, the desktop client of a recipe community."));
+    parser.setApplicationDescription(
+        QStringLiteral("Löffelstern, the desktop client of a recipe community."));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("route"),
-                                 QStringLiteral("Open the app at this route, e.g. /recipes/<id> or /info."),
-                                 QStringLiteral("[route]"));
+    parser.addPositionalArgument(
+        QStringLiteral("route"),
+        QStringLiteral("Open the app at this route, e.g. /recipes/<id> or /info."),
+        QStringLiteral("[route]"));
     parser.process(app);
 
     const QStringList positional = parser.positionalArguments();

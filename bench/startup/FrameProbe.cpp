@@ -4,10 +4,9 @@
 // frame, then quits.
 #include "host/Startup.h"
 
+#include <cstdio>
 #include <QGuiApplication>
 #include <QQuickWindow>
-
-#include <cstdio>
 
 int main(int argc, char *argv[])
 {
@@ -25,10 +24,13 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "probe: %s\n", qPrintable(error));
         return 1;
     }
-    QObject::connect(host.window(), &QQuickWindow::frameSwapped, &app, [] {
-        std::printf("first-frame\n");
-        std::fflush(stdout);
-        QCoreApplication::exit(0);
-    }, Qt::SingleShotConnection);
+    QObject::connect(
+        host.window(), &QQuickWindow::frameSwapped, &app,
+        [] {
+            std::printf("first-frame\n");
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        },
+        Qt::SingleShotConnection);
     return app.exec();
 }

@@ -1,7 +1,6 @@
 // Start-up time of the app: from starting the process to its window's first
 // frame, on the offscreen platform. Each iteration starts a fresh process.
 #include <benchmark/benchmark.h>
-
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>

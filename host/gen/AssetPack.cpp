@@ -3,9 +3,8 @@
 // Compresses every file with Brotli (quality 11) and writes a C++ source that
 // defines the embedded asset table declared in host/AssetTable.h. Keys are the
 // table paths and begin with "/". Entries are written sorted by key.
-#include <brotli/encode.h>
-
 #include <algorithm>
+#include <brotli/encode.h>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -58,8 +57,8 @@ int main(int argc, char **argv)
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
         const auto eq = arg.find('=');
-        if (eq == std::string::npos || arg.empty() || arg[0] != '/'
-            || arg.find_first_of("\"\\") < eq) {
+        if (eq == std::string::npos || arg.empty() || arg[0] != '/' ||
+            arg.find_first_of("\"\\") < eq) {
             std::cerr << "lf-asset-pack: bad entry '" << arg << "' (want /key=file)\n";
             return 2;
         }
@@ -76,7 +75,8 @@ int main(int argc, char **argv)
         }
         entries.push_back(std::move(e));
     }
-    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.key < b.key; });
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry &a, const Entry &b) { return a.key < b.key; });
 
     std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
     if (!out) {

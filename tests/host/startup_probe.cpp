@@ -3,9 +3,8 @@
 // (building the context fails) or "window" (the start page cannot be loaded).
 #include "host/Startup.h"
 
-#include <QGuiApplication>
-
 #include <cstring>
+#include <QGuiApplication>
 #include <stdexcept>
 
 int main(int argc, char *argv[])
@@ -16,7 +15,9 @@ int main(int argc, char *argv[])
     if (std::strcmp(mode, "thread") == 0) {
         hooks.stackSize = 1; // below any system's minimum
     } else if (std::strcmp(mode, "build") == 0) {
-        hooks.buildContext = []() -> lf::AppContext { throw std::runtime_error("asset table broken"); };
+        hooks.buildContext = []() -> lf::AppContext {
+            throw std::runtime_error("asset table broken");
+        };
     } else if (std::strcmp(mode, "window") == 0) {
         hooks.startPage = QUrl(QStringLiteral("qrc:/no/such/page.qml"));
     } else {

@@ -4,13 +4,11 @@
 #include "host/NetworkPolicy.h"
 
 #include <brotli/encode.h>
-
+#include <deque>
 #include <QImage>
 #include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTest>
-
-#include <deque>
 #include <vector>
 
 using namespace lf;
@@ -41,9 +39,9 @@ private:
     {
         std::vector<unsigned char> &out = buffers.emplace_back(plain.size() + 1024);
         std::size_t size = out.size();
-        BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC,
-                              size_t(plain.size()), reinterpret_cast<const uint8_t *>(plain.constData()),
-                              &size, out.data());
+        BrotliEncoderCompress(
+            BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, size_t(plain.size()),
+            reinterpret_cast<const uint8_t *>(plain.constData()), &size, out.data());
         out.resize(size);
         entries.push_back({key, out.data(), out.size(), size_t(plain.size())});
     }
@@ -63,26 +61,40 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QByteArray>("type");
         const QByteArray qml = "text/x-qml";
-        QTest::newRow("root") << "/" << "/index.qml" << qml;
-        QTest::newRow("empty path") << "" << "/index.qml" << qml;
-        QTest::newRow("start page") << "/index.qml" << "/index.qml" << qml;
+        QTest::newRow("root") << "/"
+                              << "/index.qml" << qml;
+        QTest::newRow("empty path") << ""
+                                    << "/index.qml" << qml;
+        QTest::newRow("start page") << "/index.qml"
+                                    << "/index.qml" << qml;
         QTest::newRow("deep route") << "/recipes/3f1c2a9e-7b4d-4e0a-9c55-1d2e3f4a5b6c"
                                     << "/index.qml" << qml;
-        QTest::newRow("route with trailing slash") << "/recipes/new/" << "/index.qml" << qml;
-        QTest::newRow("missing script-like path") << "/assets/index-x.js" << "/index.qml" << qml;
-        QTest::newRow("%2D in the wide logo") << "/logo%2Dfull.png" << "/logo-full.png"
-                                              << QByteArray("image/png");
-        QTest::newRow("script") << "/assets/app.js" << "/assets/app.js" << QByteArray("text/javascript");
-        QTest::newRow("stylesheet") << "/assets/app.css" << "/assets/app.css" << QByteArray("text/css");
-        QTest::newRow("html") << "/page.html" << "/page.html" << QByteArray("text/html");
-        QTest::newRow("svg") << "/logo.svg" << "/logo.svg" << QByteArray("image/svg+xml");
-        QTest::newRow("unknown extension") << "/data.bin" << "/data.bin"
-                                           << QByteArray("application/octet-stream");
-        QTest::newRow("without .qml") << "/about" << "/about.qml" << qml;
-        QTest::newRow("folder start page") << "/docs/" << "/docs/index.qml" << qml;
-        QTest::newRow("engine's qmldir") << "/qmldir" << "/qmldir" << QByteArray("application/octet-stream");
-        QTest::newRow("unknown file") << "/missing.png" << "/index.qml" << qml;
-        QTest::newRow("no leading slash") << "logo-full.png" << "/logo-full.png" << QByteArray("image/png");
+        QTest::newRow("route with trailing slash") << "/recipes/new/"
+                                                   << "/index.qml" << qml;
+        QTest::newRow("missing script-like path") << "/assets/index-x.js"
+                                                  << "/index.qml" << qml;
+        QTest::newRow("%2D in the wide logo") << "/logo%2Dfull.png"
+                                              << "/logo-full.png" << QByteArray("image/png");
+        QTest::newRow("script") << "/assets/app.js"
+                                << "/assets/app.js" << QByteArray("text/javascript");
+        QTest::newRow("stylesheet") << "/assets/app.css"
+                                    << "/assets/app.css" << QByteArray("text/css");
+        QTest::newRow("html") << "/page.html"
+                              << "/page.html" << QByteArray("text/html");
+        QTest::newRow("svg") << "/logo.svg"
+                             << "/logo.svg" << QByteArray("image/svg+xml");
+        QTest::newRow("unknown extension") << "/data.bin"
+                                           << "/data.bin" << QByteArray("application/octet-stream");
+        QTest::newRow("without .qml") << "/about"
+                                      << "/about.qml" << qml;
+        QTest::newRow("folder start page") << "/docs/"
+                                           << "/docs/index.qml" << qml;
+        QTest::newRow("engine's qmldir") << "/qmldir"
+                                         << "/qmldir" << QByteArray("application/octet-stream");
+        QTest::newRow("unknown file") << "/missing.png"
+                                      << "/index.qml" << qml;
+        QTest::newRow("no leading slash") << "logo-full.png"
+                                          << "/logo-full.png" << QByteArray("image/png");
     }
     void lookup()
     {
@@ -174,7 +186,8 @@ private slots:
         const AssetTable table = fixture.table();
         const NetworkPolicy policy;
         AppNetworkAccessManager nam(table, policy);
-        std::unique_ptr<QNetworkReply> reply(nam.post(QNetworkRequest(QUrl("app:///index.qml")), QByteArray("x")));
+        std::unique_ptr<QNetworkReply> reply(
+            nam.post(QNetworkRequest(QUrl("app:///index.qml")), QByteArray("x")));
         QSignalSpy finished(reply.get(), &QNetworkReply::finished);
         QVERIFY(finished.wait(2000));
         QCOMPARE(reply->error(), QNetworkReply::ContentOperationNotPermittedError);

@@ -20,13 +20,16 @@ private slots:
         QTest::addColumn<QString>("backend");
         QTest::newRow("local backend") << "http://127.0.0.1:54321"
                                        << "https://*.supabase.co http://127.0.0.1:54321";
-        QTest::newRow("hosted project") << "https://abcdefghij.supabase.co" << "https://*.supabase.co";
-        QTest::newRow("hosted, explicit port 443") << "https://abc.supabase.co:443/" << "https://*.supabase.co";
+        QTest::newRow("hosted project") << "https://abcdefghij.supabase.co"
+                                        << "https://*.supabase.co";
+        QTest::newRow("hosted, explicit port 443") << "https://abc.supabase.co:443/"
+                                                   << "https://*.supabase.co";
         QTest::newRow("hosted, other port") << "https://abc.supabase.co:8443"
                                             << "https://*.supabase.co https://abc.supabase.co:8443";
         QTest::newRow("own domain") << "https://api.example.org/base/"
                                     << "https://*.supabase.co https://api.example.org";
-        QTest::newRow("no address") << "" << "https://*.supabase.co";
+        QTest::newRow("no address") << ""
+                                    << "https://*.supabase.co";
     }
     void text()
     {
@@ -47,9 +50,10 @@ private slots:
         QTest::newRow("own asset") << "app:///logo-full.png" << true << true;
         QTest::newRow("vendor host") << "https://xyz.supabase.co/rest/v1/recipes" << true << true;
         QTest::newRow("vendor storage picture")
-            << "https://xyz.supabase.co/storage/v1/object/public/recipe-images/a.jpg" << true << true;
-        QTest::newRow("local backend") << "http://127.0.0.1:54321/storage/v1/object/public/avatars/a.png"
-                                       << true << true;
+            << "https://xyz.supabase.co/storage/v1/object/public/recipe-images/a.jpg" << true
+            << true;
+        QTest::newRow("local backend")
+            << "http://127.0.0.1:54321/storage/v1/object/public/avatars/a.png" << true << true;
         QTest::newRow("local backend, other port") << "http://127.0.0.1:5432/x" << false << false;
         QTest::newRow("vendor over http") << "http://xyz.supabase.co/x" << false << false;
         QTest::newRow("vendor apex") << "https://supabase.co/x" << false << false;
@@ -88,10 +92,12 @@ private slots:
         const AssetTable table;
         const NetworkPolicy policy{QUrl("http://127.0.0.1:54321")};
         AppNetworkAccessManager nam(table, policy);
-        QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression("^Refused to load .* not admitted by the network policy$"));
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression("^Refused to load .* not admitted by the network policy$"));
         QNetworkRequest request{QUrl(url)};
-        std::unique_ptr<QNetworkReply> reply(post ? nam.post(request, QByteArray("x")) : nam.get(request));
+        std::unique_ptr<QNetworkReply> reply(post ? nam.post(request, QByteArray("x"))
+                                                  : nam.get(request));
         QSignalSpy failed(reply.get(), &QNetworkReply::errorOccurred);
         QSignalSpy finished(reply.get(), &QNetworkReply::finished);
         QVERIFY(finished.wait(2000));
@@ -105,7 +111,8 @@ private slots:
         const AssetTable table;
         const NetworkPolicy policy{QUrl("http://127.0.0.1:54321")};
         AppNetworkAccessManager nam(table, policy);
-        std::unique_ptr<QNetworkReply> reply(nam.get(QNetworkRequest(QUrl("data:text/plain,hallo"))));
+        std::unique_ptr<QNetworkReply> reply(
+            nam.get(QNetworkRequest(QUrl("data:text/plain,hallo"))));
         QSignalSpy finished(reply.get(), &QNetworkReply::finished);
         QVERIFY(finished.count() == 1 || finished.wait(2000));
         QCOMPARE(reply->error(), QNetworkReply::NoError);

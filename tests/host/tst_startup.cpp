@@ -12,12 +12,13 @@ private slots:
         QTest::addColumn<bool>("crashes"); // a fatal message aborts
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no building thread") << "thread" << true << 0
-                                            << "unable to create thread with 8MiB stack";
-        QTest::newRow("building fails") << "build" << false << 101
-                                        << "building the generated application context failed: asset table broken";
-        QTest::newRow("no window") << "window" << true << 0
-                                   << "running the application failed: qrc:/no/such/page.qml";
+        QTest::newRow("no building thread")
+            << "thread" << true << 0 << "unable to create thread with 8MiB stack";
+        QTest::newRow("building fails")
+            << "build" << false << 101
+            << "building the generated application context failed: asset table broken";
+        QTest::newRow("no window")
+            << "window" << true << 0 << "running the application failed: qrc:/no/such/page.qml";
     }
     void failure()
     {
@@ -34,7 +35,8 @@ private slots:
         const QString err = QString::fromUtf8(probe.readAllStandardError());
         QVERIFY2(err.contains(message), qPrintable(err));
         if (crashes) {
-            QVERIFY2(probe.exitStatus() == QProcess::CrashExit || probe.exitCode() != 0, qPrintable(err));
+            QVERIFY2(probe.exitStatus() == QProcess::CrashExit || probe.exitCode() != 0,
+                     qPrintable(err));
         } else {
             QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
             QCOMPARE(probe.exitCode(), exitCode);

@@ -36,7 +36,8 @@ private slots:
 
         // The command line's route reaches the interface through Host.
         QQmlComponent probe(&host.engine());
-        probe.setData("import QtQml\nimport Loeffelstern.Host\nQtObject { property string route: Host.initialRoute }",
+        probe.setData("import QtQml\nimport Loeffelstern.Host\nQtObject { property string route: "
+                      "Host.initialRoute }",
                       QUrl("qrc:/probe.qml"));
         std::unique_ptr<QObject> object(probe.create());
         QVERIFY2(object, qPrintable(probe.errorString()));
@@ -53,17 +54,23 @@ private slots:
         const int none = Qt::NoModifier;
         const QString web = QStringLiteral("https://example.org/info");
         QTest::newRow("primary click") << web << int(Qt::LeftButton) << none << 0 << true;
-        QTest::newRow("ctrl click") << web << int(Qt::LeftButton) << int(Qt::ControlModifier) << 0 << true;
-        QTest::newRow("shift click") << web << int(Qt::LeftButton) << int(Qt::ShiftModifier) << 0 << true;
+        QTest::newRow("ctrl click")
+            << web << int(Qt::LeftButton) << int(Qt::ControlModifier) << 0 << true;
+        QTest::newRow("shift click")
+            << web << int(Qt::LeftButton) << int(Qt::ShiftModifier) << 0 << true;
         QTest::newRow("middle click") << web << int(Qt::MiddleButton) << none << 0 << false;
         QTest::newRow("right click") << web << int(Qt::RightButton) << none << 0 << false;
-        QTest::newRow("alt click") << web << int(Qt::LeftButton) << int(Qt::AltModifier) << 0 << false;
-        QTest::newRow("meta click") << web << int(Qt::LeftButton) << int(Qt::MetaModifier) << 0 << false;
+        QTest::newRow("alt click")
+            << web << int(Qt::LeftButton) << int(Qt::AltModifier) << 0 << false;
+        QTest::newRow("meta click")
+            << web << int(Qt::LeftButton) << int(Qt::MetaModifier) << 0 << false;
         QTest::newRow("enter") << web << 0 << none << int(Qt::Key_Return) << true;
         QTest::newRow("space") << web << 0 << none << int(Qt::Key_Space) << true;
         QTest::newRow("other key") << web << 0 << none << int(Qt::Key_A) << false;
-        QTest::newRow("mailto") << "mailto:koch@example.org" << int(Qt::LeftButton) << none << 0 << true;
-        QTest::newRow("ftp is refused") << "ftp://example.org/x" << int(Qt::LeftButton) << none << 0 << false;
+        QTest::newRow("mailto") << "mailto:koch@example.org" << int(Qt::LeftButton) << none << 0
+                                << true;
+        QTest::newRow("ftp is refused")
+            << "ftp://example.org/x" << int(Qt::LeftButton) << none << 0 << false;
     }
     void externalLink()
     {
@@ -95,7 +102,8 @@ private slots:
         link->setProperty("href", href);
 
         if (button) {
-            QTest::mouseClick(window, Qt::MouseButton(button), Qt::KeyboardModifiers(modifiers), QPoint(100, 50));
+            QTest::mouseClick(window, Qt::MouseButton(button), Qt::KeyboardModifiers(modifiers),
+                              QPoint(100, 50));
         } else {
             link->forceActiveFocus();
             QTest::keyClick(window, Qt::Key(key));

@@ -12,9 +12,7 @@ namespace {
 constexpr int loadingStatus = 2; // Image.Loading and Loader.Loading
 }
 
-Stillness::Stillness(QQuickWindow &window, int settleMs)
-    : m_window(window)
-    , m_settleMs(settleMs)
+Stillness::Stillness(QQuickWindow &window, int settleMs) : m_window(window), m_settleMs(settleMs)
 {
     m_sinceFrame.start();
     connect(&m_window, &QQuickWindow::frameSwapped, this, [this] {
@@ -28,8 +26,8 @@ int Stillness::loadingItems(const QQuickItem *root)
     if (!root)
         return 0;
     int n = 0;
-    if ((root->inherits("QQuickImageBase") || root->inherits("QQuickLoader"))
-        && root->property("status").toInt() == loadingStatus)
+    if ((root->inherits("QQuickImageBase") || root->inherits("QQuickLoader")) &&
+        root->property("status").toInt() == loadingStatus)
         ++n;
     const auto children = root->childItems();
     for (const QQuickItem *child : children)
