@@ -39,15 +39,17 @@ AppContext buildAppContext()
 
     AssetTable assets;
     for (const char *key : {"/index.qml", "/qmldir"}) {
-        if (!assets.contains(QString::fromLatin1(key)))
+        if (!assets.contains(QString::fromLatin1(key))) {
             throw std::runtime_error(std::string("the asset table lacks ") + key);
+        }
     }
 
     constexpr int iconSize = 32;
-    QImage icon(lf_window_icon_rgba, iconSize, iconSize, iconSize * 4, QImage::Format_RGBA8888);
+    QImage icon(lf_window_icon_rgba, iconSize, iconSize, qsizetype(iconSize) * 4, QImage::Format_RGBA8888);
     icon = icon.copy(); // own the pixels
-    if (icon.isNull())
+    if (icon.isNull()) {
         throw std::runtime_error("the window icon cannot be decoded");
+    }
 
     return AppContext{std::move(config), assets, std::move(icon)};
 }

@@ -30,8 +30,9 @@ void BufferReply::answer(int status, const QByteArray &reason, const QByteArray 
         [this] {
             emit metaDataChanged();
             emit downloadProgress(m_content.size(), m_content.size());
-            if (!m_content.isEmpty())
+            if (!m_content.isEmpty()) {
                 emit readyRead();
+            }
             emit finished();
         },
         Qt::QueuedConnection);
@@ -64,8 +65,9 @@ qint64 BufferReply::bytesAvailable() const
 qint64 BufferReply::readData(char *data, qint64 maxSize)
 {
     const qint64 n = qMin(maxSize, qint64(m_content.size()) - m_offset);
-    if (n <= 0)
+    if (n <= 0) {
         return m_offset >= m_content.size() ? -1 : 0;
+    }
     std::memcpy(data, m_content.constData() + m_offset, size_t(n));
     m_offset += n;
     return n;
@@ -91,8 +93,9 @@ QNetworkReply *AssetService::reply(QNetworkAccessManager::Operation op,
         return reply;
     }
     reply->setHeaderValue("Content-Type", asset->mimeType);
-    if (asset->key == u'/' + QLatin1String(AssetTable::startPage))
+    if (asset->key == u'/' + QLatin1String(AssetTable::startPage)) {
         reply->setHeaderValue("Content-Security-Policy", m_policy.text().toUtf8());
+    }
     reply->answer(200, "OK",
                   op == QNetworkAccessManager::HeadOperation ? QByteArray() : asset->content);
     return reply;
@@ -107,14 +110,16 @@ QNetworkReply *AppNetworkAccessManager::createRequest(Operation op, const QNetwo
                                                       QIODevice *outgoingData)
 {
     const QUrl url = request.url();
-    if (url.scheme().compare(QLatin1String(NetworkPolicy::selfScheme), Qt::CaseInsensitive) == 0)
+    if (url.scheme().compare(QLatin1String(NetworkPolicy::selfScheme), Qt::CaseInsensitive) == 0) {
         return m_service.reply(op, request, this);
+    }
 
     // The engine fetches pictures with GET; anything that sends or changes is data.
     const auto use = op == GetOperation || op == HeadOperation ? NetworkPolicy::Use::Picture
                                                                : NetworkPolicy::Use::Data;
-    if (m_policy.admits(url, use))
+    if (m_policy.admits(url, use)) {
         return QNetworkAccessManager::createRequest(op, request, outgoingData);
+    }
 
     qCWarning(lcHost).noquote() << "Refused to load" << url.toDisplayString()
                                 << "- not admitted by the network policy";

@@ -12,8 +12,9 @@ const AssetEntry *AssetTable::entry(const QString &key) const
 {
     const QByteArray utf8 = key.toUtf8();
     for (const AssetEntry &e : m_entries) {
-        if (e.path && utf8 == e.path)
+        if (e.path && utf8 == e.path) {
             return &e;
+        }
     }
     return nullptr;
 }
@@ -26,13 +27,16 @@ bool AssetTable::contains(const QString &key) const
 std::optional<QString> AssetTable::resolve(const QString &requestPath) const
 {
     QString path = requestPath;
-    if (path.endsWith(u'/'))
+    if (path.endsWith(u'/')) {
         path.chop(1);
+    }
     path = QUrl::fromPercentEncoding(path.toUtf8());
-    if (path.startsWith(u'/'))
+    if (path.startsWith(u'/')) {
         path.remove(0, 1);
-    if (path.isEmpty())
+    }
+    if (path.isEmpty()) {
         path = QLatin1String(startPage);
+    }
 
     const QString key = u'/' + path.split(u'/').join(u'/');
     const QString candidates[] = {
@@ -42,8 +46,9 @@ std::optional<QString> AssetTable::resolve(const QString &requestPath) const
         u'/' + QLatin1String(startPage),
     };
     for (const QString &candidate : candidates) {
-        if (contains(candidate))
+        if (contains(candidate)) {
             return candidate;
+        }
     }
     return std::nullopt;
 }
@@ -51,11 +56,13 @@ std::optional<QString> AssetTable::resolve(const QString &requestPath) const
 std::optional<Asset> AssetTable::lookup(const QString &requestPath) const
 {
     const auto key = resolve(requestPath);
-    if (!key)
+    if (!key) {
         return std::nullopt;
+    }
     auto content = decompress(*entry(*key));
-    if (!content)
+    if (!content) {
         return std::nullopt;
+    }
     return Asset{*key, std::move(*content), mimeTypeFor(*key)};
 }
 
@@ -63,8 +70,9 @@ QByteArray AssetTable::mimeTypeFor(const QString &key)
 {
     const qsizetype slash = key.lastIndexOf(u'/');
     const qsizetype dot = key.lastIndexOf(u'.');
-    if (dot <= slash)
+    if (dot <= slash) {
         return QByteArrayLiteral("application/octet-stream");
+    }
     const QString ext = key.mid(dot + 1).toLower();
     static const struct
     {
@@ -75,8 +83,9 @@ QByteArray AssetTable::mimeTypeFor(const QString &key)
         {"png", "image/png"},  {"svg", "image/svg+xml"}, {"qml", "text/x-qml"},
     };
     for (const auto &t : types) {
-        if (ext == QLatin1String(t.ext))
+        if (ext == QLatin1String(t.ext)) {
             return QByteArray(t.type);
+        }
     }
     return QByteArrayLiteral("application/octet-stream");
 }
@@ -88,8 +97,9 @@ std::optional<QByteArray> AssetTable::decompress(const AssetEntry &entry)
     // The buffer is exactly the recorded size: a stream that wants more is corrupt.
     const auto result = BrotliDecoderDecompress(entry.size, entry.data, &size,
                                                 reinterpret_cast<uint8_t *>(out.data()));
-    if (result != BROTLI_DECODER_RESULT_SUCCESS || size != entry.plainSize)
+    if (result != BROTLI_DECODER_RESULT_SUCCESS || size != entry.plainSize) {
         return std::nullopt;
+    }
     return out;
 }
 

@@ -27,8 +27,9 @@ void Host::setInitialRoute(QQmlEngine &engine, const QString &route)
 QString Host::normalizedRoute(const QString &route)
 {
     const QString trimmed = route.trimmed();
-    if (trimmed.isEmpty())
+    if (trimmed.isEmpty()) {
         return QStringLiteral("/");
+    }
     return trimmed.startsWith(u'/') ? trimmed : u'/' + trimmed;
 }
 

@@ -4,30 +4,36 @@ namespace lf {
 
 NetworkPolicy::NetworkPolicy(const QUrl &projectAddress)
 {
-    if (!underVendorDomain(projectAddress))
+    if (!underVendorDomain(projectAddress)) {
         m_projectOrigin = originOf(projectAddress);
+    }
 }
 
 QString NetworkPolicy::originOf(const QUrl &url)
 {
-    if (!url.isValid() || url.host().isEmpty())
+    if (!url.isValid() || url.host().isEmpty()) {
         return {};
+    }
     const QString scheme = url.scheme().toLower();
-    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
         return {};
+    }
     QString origin = scheme + QLatin1String("://") + url.host(QUrl::FullyEncoded).toLower();
     const int defaultPort = scheme == QLatin1String("https") ? 443 : 80;
-    if (url.port() != -1 && url.port() != defaultPort)
+    if (url.port() != -1 && url.port() != defaultPort) {
         origin += u':' + QString::number(url.port());
+    }
     return origin;
 }
 
 bool NetworkPolicy::underVendorDomain(const QUrl &url)
 {
-    if (!url.isValid() || url.scheme().toLower() != QLatin1String("https"))
+    if (!url.isValid() || url.scheme().toLower() != QLatin1String("https")) {
         return false;
-    if (url.port() != -1 && url.port() != 443)
+    }
+    if (url.port() != -1 && url.port() != 443) {
         return false;
+    }
     const QString host = url.host().toLower();
     static const QString suffix = QStringLiteral(".supabase.co");
     return host.size() > suffix.size() && host.endsWith(suffix);
@@ -36,8 +42,9 @@ bool NetworkPolicy::underVendorDomain(const QUrl &url)
 QStringList NetworkPolicy::backendSources() const
 {
     QStringList sources{QLatin1String(vendorWildcard)};
-    if (!m_projectOrigin.isEmpty())
+    if (!m_projectOrigin.isEmpty()) {
         sources << m_projectOrigin;
+    }
     return sources;
 }
 
@@ -56,15 +63,19 @@ QString NetworkPolicy::text() const
 
 bool NetworkPolicy::admits(const QUrl &url, Use use) const
 {
-    if (!url.isValid())
+    if (!url.isValid()) {
         return false;
+    }
     const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String(selfScheme))
+    if (scheme == QLatin1String(selfScheme)) {
         return true;
-    if (underVendorDomain(url))
+    }
+    if (underVendorDomain(url)) {
         return true;
-    if (!m_projectOrigin.isEmpty() && originOf(url) == m_projectOrigin)
+    }
+    if (!m_projectOrigin.isEmpty() && originOf(url) == m_projectOrigin) {
         return true;
+    }
     if (use == Use::Picture) {
         // Data URLs, the local file a member picked (its preview) and Qt's
         // own compiled-in resources.

@@ -43,8 +43,9 @@ bool Opener::openUrl(const QString &text)
             << "- only http, https, mailto and tel are opened";
         return false;
     }
-    if (handler())
+    if (handler()) {
         return handler()(url);
+    }
     return QDesktopServices::openUrl(url);
 }
 

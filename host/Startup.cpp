@@ -31,13 +31,16 @@ std::optional<AppContext> buildContextOnWorker(const StartupHooks &hooks, QStrin
     worker->setStackSize(uint(hooks.stackSize));
     worker->start();
     // A thread that could not be created is neither running nor finished.
-    if (!worker->isRunning() && !worker->isFinished())
+    if (!worker->isRunning() && !worker->isFinished()) {
         qFatal("unable to create thread with 8MiB stack");
+    }
     worker->wait();
-    if (!built && failure.isEmpty())
+    if (!built && failure.isEmpty()) {
         failure = QStringLiteral("no context was built");
-    if (error)
+    }
+    if (error) {
         *error = failure;
+    }
     return built;
 }
 
@@ -73,35 +76,40 @@ QString AppHost::load(const QUrl &startPage)
     QEventLoop loop;
     auto onWarnings = QObject::connect(m_engine.get(), &QQmlEngine::warnings, m_engine.get(),
                                        [&](const QList<QQmlError> &list) {
-                                           for (const QQmlError &e : list)
+                                           for (const QQmlError &e : list) {
                                                errors << e.toString();
+                                           }
                                        });
     auto onCreated = QObject::connect(m_engine.get(), &QQmlApplicationEngine::objectCreated,
                                       m_engine.get(), [&](QObject *object, const QUrl &objectUrl) {
-                                          if (objectUrl != url)
+                                          if (objectUrl != url) {
                                               return;
+                                          }
                                           created = object;
                                           done = true;
                                           loop.quit();
                                       });
     m_engine->load(url);
-    if (!done)
+    if (!done) {
         loop.exec();
+    }
     QObject::disconnect(onWarnings);
     QObject::disconnect(onCreated);
 
     auto *window = qobject_cast<QQuickWindow *>(created);
     if (!window) {
-        if (errors.isEmpty())
+        if (errors.isEmpty()) {
             errors
                 << (created
                         ? QStringLiteral("%1: the root object is not a window").arg(url.toString())
                         : QStringLiteral("%1: the start page was not created").arg(url.toString()));
+        }
         return errors.join(u'\n');
     }
     const QString label = m_context.config.window.label;
-    if (window->objectName() != label)
+    if (window->objectName() != label) {
         return QStringLiteral("%1: the root window is not named \"%2\"").arg(url.toString(), label);
+    }
     m_window = window;
     applyWindowConfig(*window, m_context.config.window, m_context.windowIcon);
     return {};
@@ -118,8 +126,9 @@ void AppHost::applyWindowConfig(QQuickWindow &window, const WindowConfig &config
     window.setFlags((window.flags() & ~Qt::FramelessWindowHint) | Qt::Window | Qt::WindowTitleHint |
                     Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                     Qt::WindowCloseButtonHint);
-    if (!icon.isNull())
+    if (!icon.isNull()) {
         window.setIcon(QIcon(QPixmap::fromImage(icon)));
+    }
     window.show();
     window.requestActivate();
 }
@@ -137,8 +146,9 @@ int runApplication(QGuiApplication &app, const QString &route, const StartupHook
 
     AppHost host(std::move(*context), route);
     const QString failure = host.load(hooks.startPage);
-    if (!failure.isEmpty())
+    if (!failure.isEmpty()) {
         qFatal("running the application failed: %s", qPrintable(failure));
+    }
     return app.exec();
 }
 

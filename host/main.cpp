@@ -23,7 +23,8 @@ int main(int argc, char *argv[])
     parser.process(app);
 
     const QStringList positional = parser.positionalArguments();
-    if (positional.size() > 1)
+    if (positional.size() > 1) {
         parser.showHelp(2);
+    }
     return lf::runApplication(app, positional.value(0));
 }

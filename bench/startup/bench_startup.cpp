@@ -19,8 +19,9 @@ void BM_StartupToFirstFrame(benchmark::State &state)
         clock.start();
         probe.start(QStringLiteral(LF_FRAME_PROBE), {});
         bool framed = false;
-        while (!framed && probe.waitForReadyRead(10000))
+        while (!framed && probe.waitForReadyRead(10000)) {
             framed = probe.readAll().contains("first-frame");
+        }
         const double seconds = double(clock.nsecsElapsed()) / 1e9;
         probe.waitForFinished(10000);
         if (!framed) {

@@ -26,8 +26,9 @@ struct Entry
 bool readFile(const std::string &path, std::vector<unsigned char> &out)
 {
     std::ifstream in(path, std::ios::binary);
-    if (!in)
+    if (!in) {
         return false;
+    }
     out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
 }
@@ -35,12 +36,14 @@ bool readFile(const std::string &path, std::vector<unsigned char> &out)
 bool compress(const std::vector<unsigned char> &plain, std::vector<unsigned char> &packed)
 {
     std::size_t size = BrotliEncoderMaxCompressedSize(plain.size());
-    if (size == 0)
+    if (size == 0) {
         size = plain.size() + 1024; // zero means "too large to know"; a generous bound
+    }
     packed.resize(size);
     if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC,
-                               plain.size(), plain.data(), &size, packed.data()))
+                               plain.size(), plain.data(), &size, packed.data())) {
         return false;
+    }
     packed.resize(size);
     return true;
 }
@@ -89,8 +92,9 @@ int main(int argc, char **argv)
         out << "const unsigned char data" << i << "[] = {";
         const auto &p = entries[i].packed;
         for (std::size_t b = 0; b < p.size(); ++b) {
-            if (b % 20 == 0)
+            if (b % 20 == 0) {
                 out << "\n";
+            }
             out << static_cast<unsigned>(p[b]) << ',';
         }
         out << "\n};\n";
@@ -100,8 +104,9 @@ int main(int argc, char **argv)
         out << "    {\"" << entries[i].key << "\", data" << i << ", sizeof data" << i << ", "
             << entries[i].plainSize << "u},\n";
     }
-    if (entries.empty())
+    if (entries.empty()) {
         out << "    {nullptr, nullptr, 0, 0},\n";
+    }
     out << "};\n} // namespace\n\n"
            "std::span<const lf::AssetEntry> lf::embeddedAssetEntries()\n{\n"
            "    return {entries, "

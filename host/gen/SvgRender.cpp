@@ -90,8 +90,9 @@ QByteArray rgbaSource(QSvgRenderer &svg, int size, const QByteArray &name)
     for (int y = 0; y < image.height(); ++y) {
         const uchar *line = image.constScanLine(y);
         for (int x = 0; x < image.width() * 4; ++x) {
-            if (n++ % 24 == 0)
+            if (n++ % 24 == 0) {
                 out += "\n";
+            }
             out += QByteArray::number(line[x]) + ',';
         }
     }
@@ -109,30 +110,35 @@ int fail(const char *message)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() < 5)
+    if (args.size() < 5) {
         return fail("usage: lf-svg-render png|ico|rgba <in.svg> <out> <sizes...>");
+    }
     const QString mode = args[1];
     QSvgRenderer svg(args[2]);
-    if (!svg.isValid())
+    if (!svg.isValid()) {
         return fail("cannot read the SVG source");
+    }
     QByteArray bytes;
     if (mode == QLatin1String("png") && args.size() == 6) {
         bytes = pngBytes(render(svg, args[4].toInt(), args[5].toInt()));
     } else if (mode == QLatin1String("ico")) {
         std::vector<int> sizes;
-        for (qsizetype i = 4; i < args.size(); ++i)
+        for (qsizetype i = 4; i < args.size(); ++i) {
             sizes.push_back(args[i].toInt());
+        }
         bytes = icoBytes(svg, sizes);
     } else if (mode == QLatin1String("rgba") && args.size() == 6) {
         bytes = rgbaSource(svg, args[4].toInt(), args[5].toLatin1());
     } else {
         return fail("unknown mode or wrong number of arguments");
     }
-    if (bytes.isEmpty() || !writeFile(args[3], bytes))
+    if (bytes.isEmpty() || !writeFile(args[3], bytes)) {
         return fail("cannot write the output");
+    }
     return 0;
 }

@@ -140,8 +140,9 @@ private slots:
         QVERIFY(full && full->key == "/logo-full.png");
         const QImage wide = QImage::fromData(full->content, "PNG");
         QVERIFY(wide.width() > wide.height());
-        for (const AssetEntry &e : table.entries())
+        for (const AssetEntry &e : table.entries()) {
             QVERIFY2(QByteArray(e.path).startsWith('/'), e.path);
+        }
     }
 
     // The service through the engine's access manager: status, type, and
@@ -174,8 +175,9 @@ private slots:
         QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
         QCOMPARE(reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(), type);
         QCOMPARE(reply->hasRawHeader("Content-Security-Policy"), policyHeader);
-        if (policyHeader)
+        if (policyHeader) {
             QCOMPARE(reply->rawHeader("Content-Security-Policy"), policy.text().toUtf8());
+        }
         const QByteArray body = reply->readAll();
         QCOMPARE(body, table.lookup(QUrl(url).path())->content);
     }

@@ -37,13 +37,15 @@ private slots:
             handed << u;
             return true;
         });
-        if (!opened)
+        if (!opened) {
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Opener refused "));
+        }
         Opener opener;
         QCOMPARE(opener.openUrl(url), opened);
         QCOMPARE(handed.size(), opened ? 1 : 0);
-        if (opened)
+        if (opened) {
             QCOMPARE(handed.first(), QUrl(url));
+        }
     }
 
     void handlerAnswerIsReturned()

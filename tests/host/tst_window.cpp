@@ -84,8 +84,9 @@ private slots:
             handed << url;
             return true;
         });
-        if (href.startsWith("ftp"))
+        if (href.startsWith("ftp")) {
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Opener refused "));
+        }
 
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral(":/"));
@@ -109,8 +110,9 @@ private slots:
             QTest::keyClick(window, Qt::Key(key));
         }
         QCOMPARE(handed.size(), opened ? 1 : 0);
-        if (opened)
+        if (opened) {
             QCOMPARE(handed.first(), QUrl(href));
+        }
     }
 };
 

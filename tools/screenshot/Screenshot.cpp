@@ -67,18 +67,20 @@ int main(int argc, char *argv[])
     }
     QQuickWindow *window = host.window();
     if (windowSize.width() < window->minimumWidth() ||
-        windowSize.height() < window->minimumHeight())
+        windowSize.height() < window->minimumHeight()) {
         std::fprintf(stderr, "lf-screenshot: note: %dx%d is below the window's minimum size\n",
                      windowSize.width(), windowSize.height());
+    }
     window->resize(windowSize);
 
     lf::Stillness stillness(*window, parser.value(settle).toInt());
-    if (!stillness.wait(parser.value(timeout).toInt()))
+    if (!stillness.wait(parser.value(timeout).toInt())) {
         std::fprintf(stderr,
                      "lf-screenshot: warning: the scene was not still after %s ms "
                      "(%d items loading); capturing it anyway\n",
                      qPrintable(parser.value(timeout)),
                      lf::Stillness::loadingItems(window->contentItem()));
+    }
 
     const QImage image = window->grabWindow();
     if (image.isNull() || !image.save(parser.value(out), "PNG")) {

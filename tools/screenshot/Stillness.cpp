@@ -23,15 +23,18 @@ Stillness::Stillness(QQuickWindow &window, int settleMs) : m_window(window), m_s
 
 int Stillness::loadingItems(const QQuickItem *root)
 {
-    if (!root)
+    if (!root) {
         return 0;
+    }
     int n = 0;
     if ((root->inherits("QQuickImageBase") || root->inherits("QQuickLoader")) &&
-        root->property("status").toInt() == loadingStatus)
+        root->property("status").toInt() == loadingStatus) {
         ++n;
+    }
     const auto children = root->childItems();
-    for (const QQuickItem *child : children)
+    for (const QQuickItem *child : children) {
         n += loadingItems(child);
+    }
     return n;
 }
 
