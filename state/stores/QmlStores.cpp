@@ -319,6 +319,18 @@ QVariant ImageFiles::fromLocalFile(const QString &path)
     return m;
 }
 
+QString ImageFiles::avatarAddress(const QString &path) const
+{
+    BackendClient *client = Stores::instance().client;
+    return path.isEmpty() || !client ? QString() : client->storage().avatarAddress(path);
+}
+
+QString ImageFiles::recipeImageAddress(const QString &path) const
+{
+    BackendClient *client = Stores::instance().client;
+    return path.isEmpty() || !client ? QString() : client->storage().recipeImageAddress(path);
+}
+
 // ---------------------------------------------------------------------------
 // The process-wide stores
 
@@ -327,6 +339,7 @@ Stores *g_stores = nullptr;
 } // namespace
 
 Stores::Stores(BackendClient *client)
+    : client(client)
 {
     // Never deleted: the stores live as long as the program.
     auth = new AuthStoreQml(client);

@@ -145,6 +145,11 @@ public:
     // browser reports it. null when the file cannot be read.
     Q_INVOKABLE QVariant fromUrl(const QUrl &fileUrl) const;
     static QVariant fromLocalFile(const QString &path);
+
+    // Public addresses of stored pictures, "" for an empty path or when no
+    // backend client exists.
+    Q_INVOKABLE QString avatarAddress(const QString &path) const;
+    Q_INVOKABLE QString recipeImageAddress(const QString &path) const;
 };
 
 // The process-wide stores, built on first use on the backend client's single
@@ -161,6 +166,7 @@ public:
     RecipeStoreQml *recipes;
     FavoritesStoreQml *favorites;
     CommentsStoreQml *comments;
+    BackendClient *client;
 
 private:
     explicit Stores(BackendClient *client);

@@ -1,6 +1,5 @@
 import QtQuick
 import Loeffelstern.Kit
-import Loeffelstern.I18n
 import Loeffelstern.State
 import Loeffelstern.Shell
 
@@ -13,8 +12,6 @@ Item {
     property string initialRoute: "/"
     // The auth store; tests pass a stand-in with the same properties.
     property var auth: AuthStore
-    // Public address of an avatar path (from the storage part of the backend).
-    property var avatarAddress: function (path) { return ""; }
     property url logoSource: "app:///logo-compact.png"
 
     readonly property Navigator navigator: Navigator {}

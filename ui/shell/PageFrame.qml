@@ -10,9 +10,10 @@ FocusScope {
 
     required property var shell
     property bool active: false
-    readonly property Item screen: loader.item as Item
+    // Typed var: screens are free to declare their own switches (escapeBack).
+    readonly property var screen: loader.item
     // The screen's own switch for Escape-back (a property it may declare).
-    readonly property bool screenEscapeBack: screen !== null && screen["escapeBack"] === true
+    readonly property bool screenEscapeBack: screen !== null && screen.escapeBack === true
     readonly property real screenHeight: screen !== null ? screen.implicitHeight : 0
 
     signal buildFailed()
@@ -218,7 +219,6 @@ FocusScope {
                 UserMenu {
                     visible: frame.shell.hasUser
                     auth: frame.shell.auth
-                    avatarAddress: frame.shell.avatarAddress
                     anchors.verticalCenter: parent.verticalCenter
                 }
                 Button {

@@ -2,13 +2,13 @@ import QtQuick
 import QtQuick.Templates as T
 import Loeffelstern.Kit
 import Loeffelstern.I18n
+import Loeffelstern.State
 
 // The header's user menu: a round avatar button opening seven entries.
 T.AbstractButton {
     id: control
 
     property var auth: null
-    property var avatarAddress: function (path) { return ""; }
 
     readonly property var profile: auth && auth.profile ? auth.profile : ({})
     readonly property string displayName: profile.display_name ? String(profile.display_name) : ""
@@ -30,7 +30,7 @@ T.AbstractButton {
         width: 32
         height: 32
         name: control.displayName !== "" ? control.displayName : "?"
-        source: control.avatarPath !== "" ? control.avatarAddress(control.avatarPath) : ""
+        source: ImageFiles.avatarAddress(control.avatarPath)
         description: control.displayName
     }
     background: Item {
