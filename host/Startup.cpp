@@ -149,6 +149,9 @@ int runApplication(QGuiApplication &app, const QString &route, const StartupHook
     if (!failure.isEmpty()) {
         qFatal("running the application failed: %s", qPrintable(failure));
     }
+    if (hooks.windowCreated) {
+        hooks.windowCreated(*host.window());
+    }
     return app.exec();
 }
 

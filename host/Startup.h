@@ -22,6 +22,8 @@ struct StartupHooks
     std::size_t stackSize = 8 * 1024 * 1024; // 8 MiB for the building thread
     std::function<AppContext()> buildContext = buildAppContext;
     QUrl startPage; // empty: the configured start page
+    // Called once the window "main" exists, before the event loop runs.
+    std::function<void(QQuickWindow &)> windowCreated;
 };
 
 // Builds the application context on a worker thread with hooks.stackSize

@@ -1,10 +1,13 @@
 // loeffelstern: opens the app's window, optionally at a route.
+#include "backend/BackendClient.h"
 #include "host/AppConfig.h"
 #include "host/Startup.h"
 
 #include <cstring>
+#include <optional>
 #include <QCommandLineParser>
 #include <QGuiApplication>
+#include <QQuickWindow>
 
 namespace {
 
@@ -35,6 +38,28 @@ bool asksForInformation(int argc, char **argv)
     return false;
 }
 
+// The page counts as hidden while the window is hidden or minimised, or the
+// whole application is hidden or suspended. The auth client stops its refresh
+// tick while hidden and re-examines the session when the page shows again.
+void followPageVisibility(QQuickWindow &window)
+{
+    auto update = [&window, last = std::optional<bool>()]() mutable {
+        const auto visibility = window.visibility();
+        const auto state = QGuiApplication::applicationState();
+        const bool visible = visibility != QWindow::Hidden && visibility != QWindow::Minimized &&
+                             state != Qt::ApplicationHidden && state != Qt::ApplicationSuspended;
+        if (last == visible) {
+            return;
+        }
+        last = visible;
+        if (lf::BackendClient *client = lf::BackendClient::instance()) {
+            client->auth().setPageVisible(visible);
+        }
+    };
+    QObject::connect(&window, &QWindow::visibilityChanged, &window, update);
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, &window, update);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -55,5 +80,7 @@ int main(int argc, char *argv[])
     if (positional.size() > 1) {
         parser.showHelp(2);
     }
-    return lf::runApplication(app, positional.value(0));
+    lf::StartupHooks hooks;
+    hooks.windowCreated = followPageVisibility;
+    return lf::runApplication(app, positional.value(0), hooks);
 }
