@@ -25,6 +25,16 @@ fi
 
 pgdata="$data/pg"
 pgsock="$data/run"
+# Under root the cluster's user must reach the data folder. When a parent
+# folder shuts it out (a checkout under /root, say), the cluster and its
+# socket live in a private folder under /tmp named after the checkout.
+if [ "$(id -u)" -eq 0 ] && ! runuser -u "$pg_user" -- test -x "$(dirname "$data")" 2>/dev/null; then
+  pg_base="${TMPDIR:-/tmp}/loeffelstern-devstack-$(printf '%s' "$data" | md5sum | cut -c1-12)"
+  mkdir -p "$pg_base"
+  chmod 755 "$pg_base"
+  pgdata="$pg_base/pg"
+  pgsock="$pg_base/run"
+fi
 gw_pidfile="$data/gateway.pid"
 
 gateway_running() {

@@ -5,4 +5,5 @@ set -uo pipefail
 source "$(dirname "$0")/common.sh"
 "$devstack/stop.sh"
 rm -rf "$data"
+[ -n "${pg_base:-}" ] && rm -rf "$pg_base"
 echo "devstack: reset; run devstack/start.sh to start afresh"
