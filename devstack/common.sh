@@ -17,7 +17,8 @@ export LF_DEVSTACK_DEMO_PASSWORD LF_DEVSTACK_DB_PASSWORD LF_DEVSTACK_JWT_SECRET
 # unprivileged system user that the Debian package creates.
 if [ "$(id -u)" -eq 0 ]; then
   pg_user=postgres
-  as_pg() { runuser -u "$pg_user" -- "$@"; }
+  # From / so that the unprivileged user never starts in a folder it cannot enter.
+  as_pg() { (cd / && runuser -u "$pg_user" -- "$@"); }
 else
   pg_user=$(id -un)
   as_pg() { "$@"; }
