@@ -6,7 +6,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${LF_BUILD_DIR:-$root/build}
 
 "$root/scripts/setup.sh"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The app, the local backend, the tools and the benchmarks; the tests are
+# built by scripts/test.sh in a folder of their own.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLF_BUILD_TESTS=OFF
 cmake --build "$build" -j "$(nproc)"
 if [ -x "$root/devstack/start.sh" ]; then
   LF_BUILD_DIR="$build" "$root/devstack/start.sh"
