@@ -214,18 +214,23 @@ void TestApp::guestStart()
 }
 
 // Signed in, the header shows the user menu with the profile's name; its
-// sign-out entry, chosen with a click or the keyboard, brings back the
-// sign-in button.
+// sign-out entry, chosen with a click or the keyboard (arrow keys move, Enter
+// or Space chooses), brings back the sign-in button. Escape on that entry
+// only closes the menu.
 void TestApp::signInAndOutThroughUserMenu_data()
 {
-    QTest::addColumn<bool>("byKeyboard");
-    QTest::newRow("click") << false;
-    QTest::newRow("keyboard") << true;
+    QTest::addColumn<int>("chooseKey"); // 0: a click
+    QTest::addColumn<bool>("signsOut");
+    QTest::newRow("click") << 0 << true;
+    QTest::newRow("space") << int(Qt::Key_Space) << true;
+    QTest::newRow("enter") << int(Qt::Key_Return) << true;
+    QTest::newRow("escape") << int(Qt::Key_Escape) << false;
 }
 
 void TestApp::signInAndOutThroughUserMenu()
 {
-    QFETCH(bool, byKeyboard);
+    QFETCH(int, chooseKey);
+    QFETCH(bool, signsOut);
     QVERIFY(open(QStringLiteral("/")));
     QQuickItem *login = item("loginButton");
     QVERIFY(login);
@@ -253,17 +258,26 @@ void TestApp::signInAndOutThroughUserMenu()
     auto *logout = findItem(menuButton, "menuLogout");
     QVERIFY(logout);
     QCOMPARE(logout->property("text").toString(), QStringLiteral("Abmelden"));
-    if (byKeyboard) {
+    if (chooseKey) {
         // Down walks the entries (separators are skipped); the sign-out is
         // the last one.
         for (int i = 0; i < 10 && !logout->hasActiveFocus(); ++i)
             QTest::keyClick(window(), Qt::Key_Down);
         QVERIFY(logout->hasActiveFocus());
-        QTest::keyClick(window(), Qt::Key_Space);
+        QTest::keyClick(window(), Qt::Key(chooseKey));
     } else {
         click(logout);
     }
 
+    if (!signsOut) {
+        QTRY_VERIFY_WITH_TIMEOUT(!menu->property("opened").toBool(), Timeout);
+        // A chosen entry runs as the menu closes; a sign-out would be under way.
+        QVERIFY(!store().isLoading());
+        QVERIFY(store().session());
+        QVERIFY(shown(menuButton));
+        QVERIFY(!shown(login));
+        return;
+    }
     QTRY_VERIFY_WITH_TIMEOUT(shown(login), Timeout);
     QVERIFY(!shown(menuButton));
     QVERIFY(!shown(item("newRecipeButton")));
