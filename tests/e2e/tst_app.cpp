@@ -6,14 +6,13 @@
 #include "host/Startup.h"
 #include "state/stores/QmlStores.h"
 
+#include <memory>
 #include <QCoroTask>
 #include <QQmlListReference>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSet>
 #include <QTest>
-
-#include <memory>
 #include <vector>
 
 using namespace lf;
@@ -59,8 +58,7 @@ QObject *findNamed(QObject *object, const QString &name, QSet<QObject *> &seen)
     return nullptr;
 }
 
-template<typename T = QQuickItem>
-T *findItem(QObject *root, const char *objectName)
+template <typename T = QQuickItem> T *findItem(QObject *root, const char *objectName)
 {
     QSet<QObject *> seen;
     return qobject_cast<T *>(findNamed(root, QLatin1String(objectName), seen));
@@ -128,7 +126,8 @@ private:
     QString screenName() const { return screenProperty("screenName"); }
     void click(QQuickItem *target)
     {
-        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        const QPointF centre =
+            target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
         QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
     }
 
@@ -183,11 +182,16 @@ void TestApp::guestStart_data()
 {
     QTest::addColumn<QString>("route");
     QTest::addColumn<QString>("expectedPath");
-    QTest::newRow("member-only route") << "/recipes/new" << "/login";
-    QTest::newRow("home") << "/" << "/";
-    QTest::newRow("member-only route with id") << "/recipes/42/edit" << "/login";
-    QTest::newRow("public route with id") << "/recipes/42" << "/recipes/42";
-    QTest::newRow("unknown path") << "/nowhere" << "/";
+    QTest::newRow("member-only route") << "/recipes/new"
+                                       << "/login";
+    QTest::newRow("home") << "/"
+                          << "/";
+    QTest::newRow("member-only route with id") << "/recipes/42/edit"
+                                               << "/login";
+    QTest::newRow("public route with id") << "/recipes/42"
+                                          << "/recipes/42";
+    QTest::newRow("unknown path") << "/nowhere"
+                                  << "/";
 }
 
 void TestApp::guestStart()
@@ -242,8 +246,8 @@ void TestApp::signInAndOutThroughUserMenu()
     QTRY_VERIFY_WITH_TIMEOUT(shown(menuButton), Timeout);
     QVERIFY(!shown(login));
     QVERIFY(shown(item("newRecipeButton")));
-    QTRY_COMPARE_WITH_TIMEOUT(menuButton->property("displayName").toString(), QStringLiteral("Anna Berger"),
-                              Timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(menuButton->property("displayName").toString(),
+                              QStringLiteral("Anna Berger"), Timeout);
     QQuickItem *avatar = item("userAvatar");
     QVERIFY(avatar);
     QCOMPARE(avatar->property("name").toString(), QStringLiteral("Anna Berger"));
@@ -292,8 +296,10 @@ void TestApp::newRecipeShortcut_data()
     QTest::addColumn<bool>("member");
     QTest::addColumn<QString>("expectedPath");
     QTest::addColumn<QString>("expectedScreen");
-    QTest::newRow("member") << true << "/recipes/new" << "RecipeEditor";
-    QTest::newRow("guest") << false << "/" << "RecipeBrowser";
+    QTest::newRow("member") << true << "/recipes/new"
+                            << "RecipeEditor";
+    QTest::newRow("guest") << false << "/"
+                           << "RecipeBrowser";
 }
 
 void TestApp::newRecipeShortcut()
