@@ -3,6 +3,7 @@
 #include "state/stores/QmlPromise.h"
 
 #include <QCoreApplication>
+#include <utility>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
@@ -123,8 +124,10 @@ void AuthStoreQml::initialize()
 
 void AuthStoreQml::stop()
 {
-    if (m_stop)
-        m_stop();
+    // Forget the subscription once ended, so that a later shell can follow
+    // the session again with initialize().
+    if (auto stopFollowing = std::exchange(m_stop, nullptr))
+        stopFollowing();
 }
 
 QJSValue AuthStoreQml::fetchProfile()
