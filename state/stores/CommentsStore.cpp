@@ -25,19 +25,12 @@ CommentsStore::CommentsStore(BackendClient *client, AuthStore *auth, QObject *pa
 
 QVariantList CommentsStore::commentsList() const
 {
-    if (!m_listCache) {
-        QVariantList list;
-        for (const QJsonObject &r : m_model.rows())
-            list.append(r.toVariantMap());
-        m_listCache = std::move(list);
-    }
-    return *m_listCache;
+    return m_model.variantList();
 }
 
 void CommentsStore::setComments(QList<QJsonObject> rows, std::optional<QString> ofRecipe)
 {
     m_listRecipeId = std::move(ofRecipe);
-    m_listCache.reset();
     m_model.setRows(std::move(rows));
     emit commentsChanged();
 }

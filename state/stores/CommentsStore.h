@@ -57,7 +57,6 @@ private:
     // The recipe whose comments the list holds (none when it holds nobody's).
     std::optional<QString> m_listRecipeId;
     RowListModel m_model;
-    mutable std::optional<QVariantList> m_listCache;
     bool m_isLoading = false;
 };
 

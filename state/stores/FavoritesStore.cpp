@@ -30,13 +30,7 @@ FavoritesStore::FavoritesStore(BackendClient *client, AuthStore *auth, RecipeSto
 
 QVariantList FavoritesStore::favoriteRecipesList() const
 {
-    if (!m_listCache) {
-        QVariantList list;
-        for (const QJsonObject &r : m_model.rows())
-            list.append(r.toVariantMap());
-        m_listCache = std::move(list);
-    }
-    return *m_listCache;
+    return m_model.variantList();
 }
 
 void FavoritesStore::publish(const std::optional<QStringList> &ids, const std::optional<QList<QJsonObject>> &list)
@@ -45,7 +39,6 @@ void FavoritesStore::publish(const std::optional<QStringList> &ids, const std::o
     if (idsChange)
         m_ids = *ids;
     if (list) {
-        m_listCache.reset();
         m_model.setRows(*list);
     }
     if (idsChange)
@@ -165,7 +158,6 @@ QCoro::Task<> FavoritesStore::toggleSteps(QString recipeId)
         }
     }
     if (list) {
-        m_listCache.reset();
         m_model.setRows(*list);
     }
     emit favoriteRecipeIdsChanged();

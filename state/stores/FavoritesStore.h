@@ -60,7 +60,6 @@ private:
     RecipeStore *m_recipes;
     QStringList m_ids;
     RowListModel m_model;
-    mutable std::optional<QVariantList> m_listCache;
     bool m_isLoading = false;
     // The latest toggle of each recipe still under way.
     QHash<QString, SharedEvent> m_toggles;

@@ -143,20 +143,11 @@ RecipeStore::RecipeStore(BackendClient *client, AuthStore *auth, QObject *parent
 
 QVariantList RecipeStore::recipesList() const
 {
-    // Built once per published list, when QML first asks for it.
-    if (!m_listCache) {
-        QVariantList list;
-        list.reserve(m_model.rows().size());
-        for (const QJsonObject &r : m_model.rows())
-            list.append(r.toVariantMap());
-        m_listCache = std::move(list);
-    }
-    return *m_listCache;
+    return m_model.variantList();
 }
 
 void RecipeStore::setRecipes(QList<QJsonObject> rows)
 {
-    m_listCache.reset();
     m_model.setRows(std::move(rows));
     emit recipesChanged();
 }

@@ -101,7 +101,6 @@ private:
 
     AuthStore *m_auth;
     RowListModel m_model;
-    mutable std::optional<QVariantList> m_listCache;
     bool m_isLoading = false;
     bool m_isSubmitting = false;
 };

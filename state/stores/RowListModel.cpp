@@ -17,9 +17,22 @@ void RowListModel::setRows(QList<QJsonObject> rows)
     const bool countChanges = rows.size() != m_rows.size();
     beginResetModel();
     m_rows = std::move(rows);
+    m_variantList.reset();
     endResetModel();
     if (countChanges)
         emit countChanged();
+}
+
+QVariantList RowListModel::variantList() const
+{
+    if (!m_variantList) {
+        QVariantList list;
+        list.reserve(m_rows.size());
+        for (const QJsonObject &r : m_rows)
+            list.append(r.toVariantMap());
+        m_variantList = std::move(list);
+    }
+    return *m_variantList;
 }
 
 QVariantMap RowListModel::get(int index) const

@@ -5,6 +5,9 @@
 #include <QList>
 #include <QQmlEngine>
 #include <QStringList>
+#include <QVariantList>
+
+#include <optional>
 
 namespace lf {
 
@@ -24,6 +27,9 @@ public:
     int count() const { return int(m_rows.size()); }
     const QList<QJsonObject> &rows() const { return m_rows; }
     void setRows(QList<QJsonObject> rows);
+    // The rows as a list of maps for QML, built once per published list when
+    // first asked for.
+    QVariantList variantList() const;
 
     // The row at `index` as a map; an empty map outside the list.
     Q_INVOKABLE QVariantMap get(int index) const;
@@ -38,6 +44,7 @@ signals:
 private:
     QStringList m_fields;
     QList<QJsonObject> m_rows;
+    mutable std::optional<QVariantList> m_variantList;
 };
 
 } // namespace lf
