@@ -244,17 +244,7 @@ HttpResponse AuthApi::signUp(const HttpRequest &request)
         user.insert(QStringLiteral("confirmation_sent_at"), isoNow());
         return ok(request, 200, user);
     }
-    QString sessionId;
-    QByteArray refresh;
-    if (!createSession(m_db, userId, &sessionId, &refresh, &e)
-        || !m_db.exec("UPDATE auth.users SET last_sign_in_at = now() WHERE id = $1::uuid", {userId.toUtf8()}).ok
-        || !loadUser(userId, &user, &e) || !m_db.commit(&e)) {
-        m_db.rollback();
-        return serverError(request, e);
-    }
-    QJsonObject session;
-    issueSession(request, user, sessionId, refresh, &session);
-    return ok(request, 200, session);
+    return signInWithinTransaction(request, userId);
 }
 
 HttpResponse AuthApi::token(const HttpRequest &request)
@@ -288,13 +278,20 @@ HttpResponse AuthApi::passwordGrant(const HttpRequest &request, const QJsonObjec
         return error(request, 400, QStringLiteral("email_not_confirmed"), QStringLiteral("Email not confirmed"));
     const QString userId = QString::fromUtf8(r.cell(0, 0));
 
+    if (!m_db.begin(false)) {
+        return serverError(request, {"08006", QStringLiteral("no database"), {}, {}});
+    }
+    return signInWithinTransaction(request, userId);
+}
+
+// Opens a session for the user inside the running transaction, notes the
+// sign-in, commits and answers the new session.
+HttpResponse AuthApi::signInWithinTransaction(const HttpRequest &request, const QString &userId)
+{
     PgError e;
     QString sessionId;
     QByteArray refresh;
     QJsonObject user;
-    if (!m_db.begin(false)) {
-        return serverError(request, {"08006", QStringLiteral("no database"), {}, {}});
-    }
     if (!createSession(m_db, userId, &sessionId, &refresh, &e)
         || !m_db.exec("UPDATE auth.users SET last_sign_in_at = now() WHERE id = $1::uuid", {userId.toUtf8()}).ok
         || !loadUser(userId, &user, &e) || !m_db.commit(&e)) {

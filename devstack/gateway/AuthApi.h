@@ -34,6 +34,7 @@ private:
 
     // The user's JSON as the auth API answers it, by id.
     bool loadUser(const QString &id, QJsonObject *user, PgError *e);
+    HttpResponse signInWithinTransaction(const HttpRequest &request, const QString &userId);
     // A new session with its first refresh token; answers the session JSON.
     bool issueSession(const HttpRequest &request, const QJsonObject &user, const QString &sessionId,
                       const QByteArray &refreshToken, QJsonObject *session);
