@@ -510,14 +510,20 @@ HttpResponse RestApi::finishRows(const HttpRequest &request, const Caller &calle
 static const QByteArray kAggregate =
     "SELECT coalesce(json_agg(_r), '[]')::text, count(*), (json_agg(_r) -> 0)::text FROM (";
 
+// PostgREST's answer to a select parameter it cannot parse.
+static HttpResponse selectParseError(const HttpRequest &request, const SelectParse &parsed)
+{
+    return pgrstError(400, QStringLiteral("PGRST100"),
+                      QStringLiteral("\"failed to parse select parameter (%1)\" (line 1, column 1)")
+                          .arg(request.queryValue(QStringLiteral("select"))),
+                      parsed.error);
+}
+
 HttpResponse RestApi::read(const HttpRequest &request, const Relation &rel, const Caller &caller)
 {
     const SelectParse parsed = parseSelect(request.queryValue(QStringLiteral("select")));
     if (!parsed.ok) {
-        return pgrstError(400, QStringLiteral("PGRST100"),
-                          QStringLiteral("\"failed to parse select parameter (%1)\" (line 1, column 1)")
-                              .arg(request.queryValue(QStringLiteral("select"))),
-                          parsed.error);
+        return selectParseError(request, parsed);
     }
     Query q;
     HttpResponse error;
@@ -616,10 +622,7 @@ HttpResponse RestApi::write(const HttpRequest &request, const Relation &rel, con
     if (wantsRepresentation(request)) {
         const SelectParse parsed = parseSelect(request.queryValue(QStringLiteral("select")));
         if (!parsed.ok) {
-            return pgrstError(400, QStringLiteral("PGRST100"),
-                              QStringLiteral("\"failed to parse select parameter (%1)\" (line 1, column 1)")
-                                  .arg(request.queryValue(QStringLiteral("select"))),
-                              parsed.error);
+            return selectParseError(request, parsed);
         }
         QByteArray list;
         if (!selectList(q, parsed.items, rel, QStringLiteral("t0"), &list, &error))
