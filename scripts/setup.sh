@@ -9,6 +9,8 @@ packages=(
   cmake ninja-build g++ pkg-config git ca-certificates
   # Qt 6 and its QML modules
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
+  # Qt Quick's accessibility class, extended for the pop-up triggers' expanded state
+  qt6-declarative-private-dev
   qt6-svg-dev qt6-httpserver-dev qt6-websockets-dev qt6-qpa-plugins qt6-image-formats-plugins
   qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates

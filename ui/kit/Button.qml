@@ -41,6 +41,12 @@ T.Button {
     font.weight: Theme.weightMedium
 
     Accessible.role: to !== "" ? Accessible.Link : Accessible.Button
+    // Kept when a screen reader starts later (see AccessibleState).
+    AccessibleState.role: to !== "" ? Accessible.Link : Accessible.Button
+    // Named by its text unless the user names it (icon buttons); Qt Quick
+    // does not always name a button whose text was set before accessibility
+    // was switched on.
+    Accessible.name: text
 
     onClicked: if (to !== "") Router.push(to)
 

@@ -1,4 +1,5 @@
 import QtQuick
+import Loeffelstern.Kit
 import QtQuick.Layouts
 
 // A card: a column with 24 px gaps and 24 px padding top and bottom.

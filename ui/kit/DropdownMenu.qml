@@ -1,4 +1,5 @@
 import QtQuick
+import Loeffelstern.Kit
 import QtQuick.Templates as T
 
 // Drop-down menu, 4 px from its trigger. Declare it inside the trigger;

@@ -1,4 +1,5 @@
 import QtQuick
+import Loeffelstern.Kit
 import QtQuick.Templates as T
 
 // A text link in the link colour that pushes `to`.
@@ -12,6 +13,7 @@ T.AbstractButton {
     font.family: Theme.fontFamily
     font.pixelSize: Theme.textSm
     Accessible.role: Accessible.Link
+    AccessibleState.role: Accessible.Link
     Accessible.name: text
 
     onClicked: if (to !== "") Router.push(to)

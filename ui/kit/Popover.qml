@@ -1,4 +1,5 @@
 import QtQuick
+import Loeffelstern.Kit
 import QtQuick.Templates as T
 
 // A floating panel 288 px wide, 4 px under its trigger and centred on it.

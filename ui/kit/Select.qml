@@ -30,6 +30,8 @@ T.ComboBox {
 
     Accessible.role: Accessible.ComboBox
     Accessible.name: hasValue ? displayText : placeholder
+    AccessibleState.expandable: true
+    AccessibleState.expanded: popup.opened
 
     contentItem: Text {
         text: control.hasValue ? control.displayText : control.placeholder
@@ -54,6 +56,12 @@ T.ComboBox {
         color: Theme.dark ? Theme.alpha(Theme.input, 0.3) : "transparent"
         border.width: 1
         border.color: control.visualFocus ? Theme.ring : Theme.input
+        Shadow {
+            z: -1
+            anchors.fill: parent
+            layers: Theme.shadowXs
+            radius: Theme.radiusMd
+        }
         FocusRing {
             visible: control.visualFocus
             baseRadius: Theme.radiusMd

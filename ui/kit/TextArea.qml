@@ -1,4 +1,5 @@
 import QtQuick
+import Loeffelstern.Kit
 import QtQuick.Templates as T
 
 // Multi-line text field with the text field's look.
@@ -50,7 +51,12 @@ T.TextArea {
         border.width: 1
         border.color: control.invalid ? Theme.destructive : control.activeFocus ? Theme.ring : Theme.input
 
-
+        Shadow {
+            z: -1
+            anchors.fill: parent
+            layers: Theme.shadowXs
+            radius: Theme.radiusMd
+        }
         FocusRing {
             visible: control.activeFocus || control.invalid
             baseRadius: Theme.radiusMd

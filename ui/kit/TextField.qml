@@ -1,4 +1,5 @@
 import QtQuick
+import Loeffelstern.Kit
 import QtQuick.Templates as T
 
 // Single-line text field. `invalid` draws the destructive mark.
@@ -51,7 +52,12 @@ T.TextField {
         border.width: 1
         border.color: control.invalid ? Theme.destructive : control.activeFocus ? Theme.ring : Theme.input
 
-
+        Shadow {
+            z: -1
+            anchors.fill: parent
+            layers: Theme.shadowXs
+            radius: Theme.radiusMd
+        }
         FocusRing {
             visible: control.activeFocus || control.invalid
             baseRadius: Theme.radiusMd

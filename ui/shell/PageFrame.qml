@@ -167,6 +167,7 @@ FocusScope {
                 anchors.verticalCenter: parent.verticalCenter
                 focusPolicy: Qt.StrongFocus
                 Accessible.role: Accessible.Link
+                AccessibleState.role: Accessible.Link
                 Accessible.name: I18n.t("tabs.appTitle")
                 onClicked: Router.push("/")
                 contentItem: Row {

@@ -21,6 +21,9 @@ T.AbstractButton {
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
     Accessible.role: Accessible.ButtonMenu
+    AccessibleState.role: Accessible.ButtonMenu
+    AccessibleState.expandable: true
+    AccessibleState.expanded: menu.opened
     Accessible.name: displayName !== "" ? displayName : "?"
 
     onClicked: menu.opened ? menu.close() : menu.open()

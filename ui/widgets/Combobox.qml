@@ -71,6 +71,10 @@ Item {
         font.pixelSize: Theme.textSm
         Accessible.role: Accessible.ComboBox
         Accessible.name: combo.chosen ? combo.chosen.label : placeholderText
+        // Kept as a combobox when a screen reader starts later.
+        AccessibleState.role: Accessible.ComboBox
+        AccessibleState.expandable: true
+        AccessibleState.expanded: listPopup.opened
 
         readonly property string placeholderText: combo.placeholder !== ""
             ? combo.placeholder : I18n.t("components.combobox.defaultPlaceholder")

@@ -46,7 +46,18 @@ Item {
         onValueChange: (v) => reported.push(v)
     }
 
+    Select {
+        id: select
+        x: 400
+        y: 400
+        width: 200
+        placeholder: "Wählen"
+        model: [{ value: "a", label: "Alpha" }, { value: "b", label: "Beta" }]
+    }
+
     Button { id: elsewhere; x: 20; y: 600; text: "elsewhere" }
+    Button { id: linkButton; x: 200; y: 600; text: "Zum Rezept"; to: "/recipe/1" }
+    Link { id: link; x: 400; y: 600; text: "Anmelden" }
 
     function childNamed(item, name) {
         if (!item)
@@ -295,6 +306,61 @@ Item {
             combo.value = "unknown";
             compare(text.text, "Pick");
             compare(text.color, Theme.foreground);
+        }
+    }
+
+    // What assistive technology hears of the pop-up triggers and links, also
+    // when a screen reader starts after the items exist.
+    TestCase {
+        name: "AccessibleState"
+        when: windowShown
+
+        function initTestCase() {
+            A11y.screenReaderStarts();
+        }
+
+        function test_roles_data() {
+            return [
+                { tag: "combobox trigger", item: () => root.childNamed(combo, "comboboxTrigger"), role: Accessible.ComboBox, name: "Pick" },
+                { tag: "select", item: () => select, role: Accessible.ComboBox, name: "Wählen" },
+                { tag: "button", item: () => elsewhere, role: Accessible.Button, name: "elsewhere" },
+                { tag: "button as link", item: () => linkButton, role: Accessible.Link, name: "Zum Rezept" },
+                { tag: "link", item: () => link, role: Accessible.Link, name: "Anmelden" }
+            ];
+        }
+
+        function test_roles(data) {
+            const s = A11y.state(data.item());
+            compare(s.role, data.role);
+            compare(s.name, data.name);
+        }
+
+        function test_expanded_state_data() {
+            return [
+                { tag: "combobox", trigger: () => root.childNamed(combo, "comboboxTrigger"), popup: () => combo.popup },
+                { tag: "select", trigger: () => select, popup: () => select.popup }
+            ];
+        }
+
+        function test_expanded_state(data) {
+            const trigger = data.trigger();
+            let s = A11y.state(trigger);
+            verify(s.expandable);
+            verify(!s.expanded && s.collapsed);
+
+            mouseClick(trigger);
+            tryCompare(data.popup(), "opened", true);
+            s = A11y.state(trigger);
+            verify(s.expanded && !s.collapsed);
+
+            keyClick(Qt.Key_Escape);
+            tryCompare(data.popup(), "visible", false);
+            s = A11y.state(trigger);
+            verify(!s.expanded && s.collapsed);
+        }
+
+        function test_plain_items_are_not_expandable() {
+            verify(!A11y.state(elsewhere).expandable);
         }
     }
 }
