@@ -20,7 +20,7 @@ class AccessibleState : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    QML_ATTACHED(AccessibleState)
+    QML_ATTACHED(lf::AccessibleState)
     QML_UNCREATABLE("AccessibleState is an attached property")
     Q_PROPERTY(int role READ role WRITE setRole NOTIFY roleChanged)
     Q_PROPERTY(bool expandable READ expandable WRITE setExpandable NOTIFY expandableChanged)
