@@ -1,41 +1,40 @@
 #include "backend/Rows.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 
 namespace lf {
 
 namespace {
-QJsonObject obj(const QJsonValue &v)
+// Readers of one field's value: a wrong type gives the field's empty value.
+QString text(const QJsonValue &v)
 {
-    return v.isObject() ? v.toObject() : QJsonObject();
-}
-
-QString text(const QJsonObject &o, const char *key)
-{
-    const QJsonValue v = o.value(QLatin1String(key));
     return v.isString() ? v.toString() : QString();
 }
 
-std::optional<QString> optText(const QJsonObject &o, const char *key)
+std::optional<QString> optText(const QJsonValue &v)
 {
-    const QJsonValue v = o.value(QLatin1String(key));
     if (v.isString())
         return v.toString();
     return std::nullopt;
 }
 
-std::optional<double> optNumber(const QJsonObject &o, const char *key)
+std::optional<double> optNumber(const QJsonValue &v)
 {
-    const QJsonValue v = o.value(QLatin1String(key));
     if (v.isDouble() && std::isfinite(v.toDouble()))
         return v.toDouble();
     return std::nullopt;
 }
 
-std::optional<int> optInt(const QJsonObject &o, const char *key)
+double numberOr0(const QJsonValue &v)
 {
-    const auto d = optNumber(o, key);
+    return optNumber(v).value_or(0);
+}
+
+std::optional<int> optInt(const QJsonValue &v)
+{
+    const auto d = optNumber(v);
     if (!d)
         return std::nullopt;
     const double t = std::trunc(*d);
@@ -44,24 +43,55 @@ std::optional<int> optInt(const QJsonObject &o, const char *key)
     return int(t);
 }
 
-int intOr0(const QJsonObject &o, const char *key)
+int intOr0(const QJsonValue &v)
 {
-    return optInt(o, key).value_or(0);
+    return optInt(v).value_or(0);
+}
+
+bool isTrue(const QJsonValue &v)
+{
+    return v.isBool() && v.toBool();
 }
 
 template<typename Row>
-std::optional<Row> optRow(const QJsonObject &o, const char *key)
+std::optional<Row> optRow(const QJsonValue &v)
 {
-    const QJsonValue v = o.value(QLatin1String(key));
     if (v.isObject())
         return Row::fromJson(v);
     return std::nullopt;
 }
 
+// A row type's known fields: the column name and how its value is read.
 template<typename Row>
-QList<Row> rows(const QJsonObject &o, const char *key)
+struct Field
 {
-    return rowsFromJson<Row>(o.value(QLatin1String(key)));
+    QLatin1String key;
+    void (*read)(Row &, const QJsonValue &);
+};
+
+// `member` is both the column name and the row's member.
+#define LF_FIELD(Row, member, reader) \
+    Field<Row> { QLatin1String(#member), [](Row &r, const QJsonValue &v) { r.member = reader(v); } }
+
+// Keeps the whole object and reads the known fields in one pass over it
+// (looking every field up by name costs about twice as much on long lists).
+template<typename Row, std::size_t N>
+Row readRow(const QJsonValue &v, const std::array<Field<Row>, N> &fields)
+{
+    Row r;
+    if (!v.isObject())
+        return r;
+    r.json = v.toObject();
+    for (auto it = r.json.constBegin(), end = r.json.constEnd(); it != end; ++it) {
+        const QString key = it.key();
+        for (const Field<Row> &f : fields) {
+            if (key == f.key) {
+                f.read(r, it.value());
+                break;
+            }
+        }
+    }
+    return r;
 }
 
 QJsonValue orNull(const std::optional<QString> &v)
@@ -84,11 +114,11 @@ QJsonValue orNullRow(const std::optional<Row> &v)
 
 NorboldFamily NorboldFamily::fromJson(const QJsonValue &v)
 {
-    NorboldFamily r;
-    r.json = obj(v);
-    r.id = text(r.json, "id");
-    r.name = text(r.json, "name");
-    return r;
+    static const std::array fields{
+        LF_FIELD(NorboldFamily, id, text),
+        LF_FIELD(NorboldFamily, name, text),
+    };
+    return readRow(v, fields);
 }
 
 QJsonObject NorboldFamily::toJson() const
@@ -101,12 +131,12 @@ QJsonObject NorboldFamily::toJson() const
 
 Category Category::fromJson(const QJsonValue &v)
 {
-    Category r;
-    r.json = obj(v);
-    r.id = text(r.json, "id");
-    r.name = text(r.json, "name");
-    r.sort_order = optNumber(r.json, "sort_order").value_or(0);
-    return r;
+    static const std::array fields{
+        LF_FIELD(Category, id, text),
+        LF_FIELD(Category, name, text),
+        LF_FIELD(Category, sort_order, numberOr0),
+    };
+    return readRow(v, fields);
 }
 
 QJsonObject Category::toJson() const
@@ -121,15 +151,15 @@ QJsonObject Category::toJson() const
 
 Profile Profile::fromJson(const QJsonValue &v)
 {
-    Profile r;
-    r.json = obj(v);
-    r.id = text(r.json, "id");
-    r.display_name = text(r.json, "display_name");
-    r.avatar_path = optText(r.json, "avatar_path");
-    r.norbold_family_id = optText(r.json, "norbold_family_id");
-    r.updated_at = text(r.json, "updated_at");
-    r.norbold_family = optRow<NorboldFamily>(r.json, "norbold_family");
-    return r;
+    static const std::array fields{
+        LF_FIELD(Profile, id, text),
+        LF_FIELD(Profile, display_name, text),
+        LF_FIELD(Profile, avatar_path, optText),
+        LF_FIELD(Profile, norbold_family_id, optText),
+        LF_FIELD(Profile, updated_at, text),
+        LF_FIELD(Profile, norbold_family, optRow<NorboldFamily>),
+    };
+    return readRow(v, fields);
 }
 
 QJsonObject Profile::toJson() const
@@ -146,11 +176,11 @@ QJsonObject Profile::toJson() const
 
 AuthorRef AuthorRef::fromJson(const QJsonValue &v)
 {
-    AuthorRef r;
-    r.json = obj(v);
-    r.display_name = text(r.json, "display_name");
-    r.avatar_path = optText(r.json, "avatar_path");
-    return r;
+    static const std::array fields{
+        LF_FIELD(AuthorRef, display_name, text),
+        LF_FIELD(AuthorRef, avatar_path, optText),
+    };
+    return readRow(v, fields);
 }
 
 QJsonObject AuthorRef::toJson() const
@@ -163,11 +193,11 @@ QJsonObject AuthorRef::toJson() const
 
 RecipeTag RecipeTag::fromJson(const QJsonValue &v)
 {
-    RecipeTag r;
-    r.json = obj(v);
-    r.id = text(r.json, "id");
-    r.tag = text(r.json, "tag");
-    return r;
+    static const std::array fields{
+        LF_FIELD(RecipeTag, id, text),
+        LF_FIELD(RecipeTag, tag, text),
+    };
+    return readRow(v, fields);
 }
 
 QJsonObject RecipeTag::toJson() const
@@ -181,13 +211,13 @@ QJsonObject RecipeTag::toJson() const
 
 Ingredient Ingredient::fromJson(const QJsonValue &v)
 {
-    Ingredient r;
-    r.json = obj(v);
-    r.name = text(r.json, "name");
-    r.amount = optNumber(r.json, "amount");
-    r.unit = optText(r.json, "unit");
-    r.sort_order = intOr0(r.json, "sort_order");
-    return r;
+    static const std::array fields{
+        LF_FIELD(Ingredient, name, text),
+        LF_FIELD(Ingredient, amount, optNumber),
+        LF_FIELD(Ingredient, unit, optText),
+        LF_FIELD(Ingredient, sort_order, intOr0),
+    };
+    return readRow(v, fields);
 }
 
 QJsonObject Ingredient::toJson() const
@@ -205,12 +235,12 @@ QJsonObject Ingredient::toJson() const
 
 Step Step::fromJson(const QJsonValue &v)
 {
-    Step r;
-    r.json = obj(v);
-    r.id = text(r.json, "id");
-    r.instruction = text(r.json, "instruction");
-    r.sort_order = intOr0(r.json, "sort_order");
-    return r;
+    static const std::array fields{
+        LF_FIELD(Step, id, text),
+        LF_FIELD(Step, instruction, text),
+        LF_FIELD(Step, sort_order, intOr0),
+    };
+    return readRow(v, fields);
 }
 
 QJsonObject Step::toJson() const
@@ -225,10 +255,10 @@ QJsonObject Step::toJson() const
 
 Utensil Utensil::fromJson(const QJsonValue &v)
 {
-    Utensil r;
-    r.json = obj(v);
-    r.name = text(r.json, "name");
-    return r;
+    static const std::array fields{
+        LF_FIELD(Utensil, name, text),
+    };
+    return readRow(v, fields);
 }
 
 QJsonObject Utensil::toJson() const
@@ -240,10 +270,10 @@ QJsonObject Utensil::toJson() const
 
 FavoriteCount FavoriteCount::fromJson(const QJsonValue &v)
 {
-    FavoriteCount r;
-    r.json = obj(v);
-    r.count = intOr0(r.json, "count");
-    return r;
+    static const std::array fields{
+        LF_FIELD(FavoriteCount, count, intOr0),
+    };
+    return readRow(v, fields);
 }
 
 QJsonObject FavoriteCount::toJson() const
@@ -255,23 +285,22 @@ QJsonObject FavoriteCount::toJson() const
 
 RecipeSummary RecipeSummary::fromJson(const QJsonValue &v)
 {
-    RecipeSummary r;
-    r.json = obj(v);
-    const QJsonObject &o = r.json;
-    r.id = text(o, "id");
-    r.title = text(o, "title");
-    r.description = optText(o, "description");
-    r.image_path = optText(o, "image_path");
-    r.prep_time_minutes = optInt(o, "prep_time_minutes");
-    r.servings = intOr0(o, "servings");
-    r.created_at = text(o, "created_at");
-    r.category = optRow<Category>(o, "category");
-    r.tags = rows<RecipeTag>(o, "tags");
-    r.ingredients = rows<Ingredient>(o, "ingredients");
-    r.author = optRow<AuthorRef>(o, "author");
-    r.recipe_favorite_counts = rows<FavoriteCount>(o, "recipe_favorite_counts");
-    r.favorites_count = intOr0(o, "favorites_count");
-    return r;
+    static const std::array fields{
+        LF_FIELD(RecipeSummary, id, text),
+        LF_FIELD(RecipeSummary, title, text),
+        LF_FIELD(RecipeSummary, description, optText),
+        LF_FIELD(RecipeSummary, image_path, optText),
+        LF_FIELD(RecipeSummary, prep_time_minutes, optInt),
+        LF_FIELD(RecipeSummary, servings, intOr0),
+        LF_FIELD(RecipeSummary, created_at, text),
+        LF_FIELD(RecipeSummary, category, optRow<Category>),
+        LF_FIELD(RecipeSummary, tags, rowsFromJson<RecipeTag>),
+        LF_FIELD(RecipeSummary, ingredients, rowsFromJson<Ingredient>),
+        LF_FIELD(RecipeSummary, author, optRow<AuthorRef>),
+        LF_FIELD(RecipeSummary, recipe_favorite_counts, rowsFromJson<FavoriteCount>),
+        LF_FIELD(RecipeSummary, favorites_count, intOr0),
+    };
+    return readRow(v, fields);
 }
 
 QJsonObject RecipeSummary::toJson() const
@@ -295,30 +324,28 @@ QJsonObject RecipeSummary::toJson() const
 
 RecipeDetail RecipeDetail::fromJson(const QJsonValue &v)
 {
-    RecipeDetail r;
-    r.json = obj(v);
-    const QJsonObject &o = r.json;
-    r.id = text(o, "id");
-    r.title = text(o, "title");
-    r.description = optText(o, "description");
-    r.image_path = optText(o, "image_path");
-    r.prep_time_minutes = optInt(o, "prep_time_minutes");
-    r.servings = intOr0(o, "servings");
-    r.category_id = optText(o, "category_id");
-    r.author_id = text(o, "author_id");
-    r.created_at = text(o, "created_at");
-    r.updated_at = text(o, "updated_at");
-    r.category = optRow<Category>(o, "category");
-    r.ingredients = rows<Ingredient>(o, "ingredients");
-    r.steps = rows<Step>(o, "steps");
-    r.tags = rows<RecipeTag>(o, "tags");
-    r.utensils = rows<Utensil>(o, "utensils");
-    r.author = optRow<AuthorRef>(o, "author");
-    r.recipe_favorite_counts = rows<FavoriteCount>(o, "recipe_favorite_counts");
-    r.favorites_count = intOr0(o, "favorites_count");
-    const QJsonValue fav = o.value(QLatin1String("is_favorited"));
-    r.is_favorited = fav.isBool() && fav.toBool();
-    return r;
+    static const std::array fields{
+        LF_FIELD(RecipeDetail, id, text),
+        LF_FIELD(RecipeDetail, title, text),
+        LF_FIELD(RecipeDetail, description, optText),
+        LF_FIELD(RecipeDetail, image_path, optText),
+        LF_FIELD(RecipeDetail, prep_time_minutes, optInt),
+        LF_FIELD(RecipeDetail, servings, intOr0),
+        LF_FIELD(RecipeDetail, category_id, optText),
+        LF_FIELD(RecipeDetail, author_id, text),
+        LF_FIELD(RecipeDetail, created_at, text),
+        LF_FIELD(RecipeDetail, updated_at, text),
+        LF_FIELD(RecipeDetail, category, optRow<Category>),
+        LF_FIELD(RecipeDetail, ingredients, rowsFromJson<Ingredient>),
+        LF_FIELD(RecipeDetail, steps, rowsFromJson<Step>),
+        LF_FIELD(RecipeDetail, tags, rowsFromJson<RecipeTag>),
+        LF_FIELD(RecipeDetail, utensils, rowsFromJson<Utensil>),
+        LF_FIELD(RecipeDetail, author, optRow<AuthorRef>),
+        LF_FIELD(RecipeDetail, recipe_favorite_counts, rowsFromJson<FavoriteCount>),
+        LF_FIELD(RecipeDetail, favorites_count, intOr0),
+        LF_FIELD(RecipeDetail, is_favorited, isTrue),
+    };
+    return readRow(v, fields);
 }
 
 QJsonObject RecipeDetail::toJson() const
@@ -348,16 +375,15 @@ QJsonObject RecipeDetail::toJson() const
 
 Comment Comment::fromJson(const QJsonValue &v)
 {
-    Comment r;
-    r.json = obj(v);
-    const QJsonObject &o = r.json;
-    r.id = text(o, "id");
-    r.recipe_id = text(o, "recipe_id");
-    r.author_id = text(o, "author_id");
-    r.content = text(o, "content");
-    r.created_at = text(o, "created_at");
-    r.author = optRow<AuthorRef>(o, "author");
-    return r;
+    static const std::array fields{
+        LF_FIELD(Comment, id, text),
+        LF_FIELD(Comment, recipe_id, text),
+        LF_FIELD(Comment, author_id, text),
+        LF_FIELD(Comment, content, text),
+        LF_FIELD(Comment, created_at, text),
+        LF_FIELD(Comment, author, optRow<AuthorRef>),
+    };
+    return readRow(v, fields);
 }
 
 QJsonObject Comment::toJson() const
