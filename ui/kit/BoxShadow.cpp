@@ -1,7 +1,10 @@
 #include "ui/kit/BoxShadow.h"
 
-#include <QPainter>
+#include <QHash>
+#include <QMutex>
 #include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSGTexture>
 
 #include <algorithm>
 #include <cmath>
@@ -26,8 +29,8 @@ qreal roundedBoxDistance(QPointF p, const QRectF &box, qreal radius)
 
 BoxShadow::BoxShadow(QQuickItem *parent)
     : QQuickItem(parent)
-    , m_canvas(new BoxShadowCanvas(this))
 {
+    setFlag(ItemHasContents, true);
 }
 
 void BoxShadow::setLayers(const QVariantList &layers)
@@ -44,7 +47,7 @@ void BoxShadow::setLayers(const QVariantList &layers)
         m_layers.append(l);
     }
     emit layersChanged();
-    relayout();
+    update();
 }
 
 void BoxShadow::setRadius(qreal radius)
@@ -53,22 +56,14 @@ void BoxShadow::setRadius(qreal radius)
         return;
     m_radius = radius;
     emit radiusChanged();
-    relayout();
+    update();
 }
 
 void BoxShadow::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
     QQuickItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.size() != oldGeometry.size())
-        relayout();
-}
-
-void BoxShadow::relayout()
-{
-    const int extent = extentOf(m_layers);
-    m_canvas->setPosition(QPointF(-extent, -extent));
-    m_canvas->setSize(size() + QSizeF(2 * extent, 2 * extent));
-    m_canvas->invalidate();
+        update();
 }
 
 int BoxShadow::extentOf(const QList<Layer> &layers)
@@ -77,6 +72,14 @@ int BoxShadow::extentOf(const QList<Layer> &layers)
     for (const Layer &l : layers)
         extent = std::max(extent, std::abs(l.y) + l.spread + 1.5 * l.blur);
     return int(std::ceil(std::max(extent, qreal(0)))) + 1;
+}
+
+int BoxShadow::cornerDepthOf(const QList<Layer> &layers, qreal radius)
+{
+    qreal depth = 0;
+    for (const Layer &l : layers)
+        depth = std::max(depth, std::max(radius + l.spread, qreal(0)) + std::abs(l.y) + std::abs(l.spread) + 1.5 * l.blur);
+    return int(std::ceil(std::max(depth, radius))) + 1;
 }
 
 qreal BoxShadow::intensityAt(const QList<Layer> &layers, QSizeF box, qreal radius, QPointF p)
@@ -132,25 +135,125 @@ QImage BoxShadow::render(const QList<Layer> &layers, QSizeF box, qreal radius, q
     return image;
 }
 
-BoxShadowCanvas::BoxShadowCanvas(BoxShadow *owner)
-    : QQuickPaintedItem(owner)
-    , m_owner(owner)
+namespace {
+
+// The middle of the nine-patch picture: a few pixels of straight edge, of
+// which the inner ones are stretched.
+constexpr int MiddleWidth = 4;
+
+// Shared pictures, one per shadow style, radius and pixel ratio.
+QImage sharedPicture(const QList<BoxShadow::Layer> &layers, qreal radius, qreal dpr, int side)
 {
-    setAntialiasing(false);
+    static QMutex mutex;
+    static QHash<QString, QImage> pictures;
+    QString key = QStringLiteral("%1 %2").arg(radius).arg(dpr);
+    for (const BoxShadow::Layer &l : layers)
+        key += QStringLiteral(" %1,%2,%3,%4").arg(l.y).arg(l.blur).arg(l.spread).arg(l.alpha);
+    const QMutexLocker lock(&mutex);
+    auto it = pictures.constFind(key);
+    if (it != pictures.constEnd())
+        return *it;
+    if (pictures.size() > 64) // styles come from a short list; never grow without bound
+        pictures.clear();
+    const QImage picture = BoxShadow::render(layers, QSizeF(side, side), radius, dpr);
+    pictures.insert(key, picture);
+    return picture;
 }
 
-void BoxShadowCanvas::invalidate()
+// The scene-graph node: up to nine pieces of one texture, which it owns.
+class ShadowNode : public QSGNode
 {
-    m_image = QImage();
-    update();
-}
+public:
+    ~ShadowNode() override { delete m_texture; }
 
-void BoxShadowCanvas::paint(QPainter *painter)
+    // Sets the picture; a new texture is made only when the picture changed.
+    void setPicture(QQuickWindow *window, const QImage &picture)
+    {
+        if (m_texture && picture.cacheKey() == m_pictureKey)
+            return;
+        delete m_texture;
+        m_texture = window->createTextureFromImage(picture, QQuickWindow::TextureHasAlphaChannel);
+        m_pictureKey = picture.cacheKey();
+        for (QSGNode *n = firstChild(); n; n = n->nextSibling())
+            static_cast<QSGImageNode *>(n)->setTexture(m_texture);
+    }
+
+    // Draws the pieces: source rectangles in picture pixels, targets in the
+    // item's coordinates.
+    void setPieces(QQuickWindow *window, const QList<std::pair<QRectF, QRectF>> &pieces)
+    {
+        while (childCount() > pieces.size()) {
+            QSGNode *last = lastChild();
+            removeChildNode(last);
+            delete last;
+        }
+        while (childCount() < pieces.size()) {
+            QSGImageNode *piece = window->createImageNode();
+            piece->setOwnsTexture(false);
+            piece->setFiltering(QSGTexture::Linear);
+            piece->setTexture(m_texture);
+            appendChildNode(piece);
+        }
+        int i = 0;
+        for (QSGNode *n = firstChild(); n; n = n->nextSibling(), ++i) {
+            auto *piece = static_cast<QSGImageNode *>(n);
+            piece->setSourceRect(pieces[i].first);
+            piece->setRect(pieces[i].second);
+        }
+    }
+
+private:
+    QSGTexture *m_texture = nullptr;
+    qint64 m_pictureKey = 0;
+};
+
+} // namespace
+
+QSGNode *BoxShadow::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 {
-    const qreal dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-    if (m_image.isNull() || !qFuzzyCompare(m_image.devicePixelRatio(), dpr))
-        m_image = BoxShadow::render(m_owner->m_layers, m_owner->size(), m_owner->m_radius, dpr);
-    painter->drawImage(QPointF(0, 0), m_image);
+    const QSizeF box = size();
+    if (m_layers.isEmpty() || box.isEmpty() || !window()) {
+        delete old;
+        return nullptr;
+    }
+    auto *node = old ? static_cast<ShadowNode *>(old) : new ShadowNode;
+    const qreal dpr = window()->effectiveDevicePixelRatio();
+    const qreal e = extentOf(m_layers);
+    const qreal k = cornerDepthOf(m_layers, m_radius);
+    const qreal side = 2 * k + MiddleWidth;
+
+    if (box.width() < side || box.height() < side) {
+        // Too small for the shared picture's corners: a picture of its own.
+        const QImage picture = render(m_layers, box, m_radius, dpr);
+        node->setPicture(window(), picture);
+        node->setPieces(window(), {{QRectF(QPointF(0, 0), QSizeF(picture.size())),
+                                    QRectF(-e, -e, picture.width() / dpr, picture.height() / dpr)}});
+        return node;
+    }
+
+    const QImage picture = sharedPicture(m_layers, m_radius, dpr, int(side));
+    node->setPicture(window(), picture);
+    // Three columns and three rows: the corners as they are, the middle
+    // stretched from the inner pixels of the picture's straight edge.
+    const qreal srcEdges[4] = {0, e + k, e + k + MiddleWidth, 2 * e + side};
+    const qreal srcMiddle[2] = {e + k + 1, e + k + MiddleWidth - 1};
+    const qreal dstX[4] = {-e, k, box.width() - k, box.width() + e};
+    const qreal dstY[4] = {-e, k, box.height() - k, box.height() + e};
+    QList<std::pair<QRectF, QRectF>> pieces;
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            if (row == 1 && col == 1)
+                continue; // the inside of the box stays empty
+            const qreal sx0 = col == 1 ? srcMiddle[0] : srcEdges[col];
+            const qreal sx1 = col == 1 ? srcMiddle[1] : srcEdges[col + 1];
+            const qreal sy0 = row == 1 ? srcMiddle[0] : srcEdges[row];
+            const qreal sy1 = row == 1 ? srcMiddle[1] : srcEdges[row + 1];
+            pieces.append({QRectF(QPointF(sx0, sy0) * dpr, QPointF(sx1, sy1) * dpr),
+                           QRectF(QPointF(dstX[col], dstY[row]), QPointF(dstX[col + 1], dstY[row + 1]))});
+        }
+    }
+    node->setPieces(window(), pieces);
+    return node;
 }
 
 } // namespace lf

@@ -2,12 +2,9 @@
 
 #include <QImage>
 #include <QQuickItem>
-#include <QQuickPaintedItem>
 #include <QVariantList>
 
 namespace lf {
-
-class BoxShadowCanvas;
 
 // A box shadow around a rounded box, drawn only outside the box like a CSS
 // box-shadow: a box with a see-through fill (a text field, a select trigger)
@@ -15,9 +12,10 @@ class BoxShadowCanvas;
 // `anchors.fill: parent` and `z: -1`.
 //
 // `layers` is a list of { y, blur, spread, alpha } (Theme.shadowXs and so
-// on); the layers are composed over each other in black. The shadow is
-// painted into a picture, so it looks the same with every scene-graph
-// backend, the software one included.
+// on); the layers are composed over each other in black. The shadow is a
+// picture, so it looks the same with every scene-graph backend, the software
+// one included: one small picture per shadow style, shared by every box of
+// that style and stretched along the straight edges (a nine-patch).
 class BoxShadow : public QQuickItem
 {
     Q_OBJECT
@@ -52,38 +50,22 @@ public:
     // at a device pixel ratio.
     static QImage render(const QList<Layer> &layers, QSizeF box, qreal radius, qreal dpr);
 
+    // How far the corner pieces of the nine-patch reach into the box: beyond
+    // that, the shadow along an edge no longer changes.
+    static int cornerDepthOf(const QList<Layer> &layers, qreal radius);
+
 signals:
     void layersChanged();
     void radiusChanged();
 
 protected:
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
 private:
-    friend class BoxShadowCanvas;
-    void relayout();
-
     QVariantList m_layerList;
     QList<Layer> m_layers;
     qreal m_radius = 0;
-    BoxShadowCanvas *m_canvas = nullptr;
-};
-
-// Paints a BoxShadow's picture; it reaches beyond the box by the shadow's
-// extent on every side.
-class BoxShadowCanvas : public QQuickPaintedItem
-{
-    Q_OBJECT
-    QML_ANONYMOUS
-
-public:
-    explicit BoxShadowCanvas(BoxShadow *owner);
-    void paint(QPainter *painter) override;
-    void invalidate();
-
-private:
-    BoxShadow *m_owner;
-    QImage m_image;
 };
 
 } // namespace lf
