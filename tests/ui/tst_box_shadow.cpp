@@ -2,6 +2,10 @@
 // CSS box-shadow.
 #include "ui/kit/BoxShadow.h"
 
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
 #include <QTest>
 
 using lf::BoxShadow;
@@ -60,7 +64,59 @@ private slots:
             QVERIFY(qAlpha(image.pixel(int((extent + 100) * dpr), int((extent + 36.5) * dpr))) > 0);
         }
     }
+
+    // On screen, a box large enough for the shared nine-patch and one too
+    // small for it both look exactly like the shadow computed point by point.
+    void onScreen_data()
+    {
+        QTest::addColumn<QSize>("box");
+        QTest::newRow("nine-patch") << QSize(200, 100);
+        QTest::newRow("own picture") << QSize(24, 20);
+    }
+
+    void onScreen()
+    {
+        QFETCH(QSize, box);
+        const QList<BoxShadow::Layer> layers{{4, 6, -1, 0.5}, {2, 4, -2, 0.3}};
+        QQuickView view;
+        view.engine()->addImportPath(QStringLiteral(":/"));
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(300, 200);
+        QQmlComponent scene(view.engine());
+        scene.setData(QStringLiteral(R"(
+            import QtQuick
+            import Loeffelstern.Kit
+            Rectangle {
+                color: "white"
+                Shadow {
+                    x: 40; y: 40; width: %1; height: %2; radius: 6
+                    layers: [{ y: 4, blur: 6, spread: -1, alpha: 0.5 }, { y: 2, blur: 4, spread: -2, alpha: 0.3 }]
+                }
+            })").arg(box.width()).arg(box.height()).toUtf8(), QUrl());
+        auto *root = qobject_cast<QQuickItem *>(scene.create());
+        QVERIFY2(root, qPrintable(scene.errorString()));
+        view.setContent(QUrl(), &scene, root);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QImage shot = view.grabWindow();
+        const qreal dpr = shot.devicePixelRatio();
+        int worst = 0;
+        QPoint worstAt;
+        for (int y = 0; y < 200; ++y) {
+            for (int x = 0; x < 300; ++x) {
+                const QPointF p(x + 0.5 - 40, y + 0.5 - 40);
+                const int expected = qRound(255 * (1 - BoxShadow::intensityAt(layers, QSizeF(box), 6, p)));
+                const int actual = qRed(shot.pixel(QPoint(x, y) * dpr));
+                if (std::abs(actual - expected) > worst) {
+                    worst = std::abs(actual - expected);
+                    worstAt = QPoint(x, y);
+                }
+            }
+        }
+        QVERIFY2(worst <= 3, qPrintable(QStringLiteral("off by %1 at %2,%3").arg(worst).arg(worstAt.x()).arg(worstAt.y())));
+        delete root;
+    }
 };
 
-QTEST_GUILESS_MAIN(TstBoxShadow)
+QTEST_MAIN(TstBoxShadow)
 #include "tst_box_shadow.moc"
