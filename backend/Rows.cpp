@@ -398,4 +398,6 @@ QJsonObject Comment::toJson() const
     return o;
 }
 
+#undef LF_FIELD
+
 } // namespace lf

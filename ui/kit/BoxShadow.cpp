@@ -25,6 +25,76 @@ qreal roundedBoxDistance(QPointF p, const QRectF &box, qreal radius)
     return outside + std::min(std::max(qx, qy), qreal(0)) - r;
 }
 
+// The middle of the nine-patch picture: a few pixels of straight edge, of
+// which the inner ones are stretched.
+constexpr int MiddleWidth = 4;
+
+// Shared pictures, one per shadow style, radius and pixel ratio.
+QImage sharedPicture(const QList<BoxShadow::Layer> &layers, qreal radius, qreal dpr, int side)
+{
+    static QMutex mutex;
+    static QHash<QString, QImage> pictures;
+    QString key = QStringLiteral("%1 %2").arg(radius).arg(dpr);
+    for (const BoxShadow::Layer &l : layers)
+        key += QStringLiteral(" %1,%2,%3,%4").arg(l.y).arg(l.blur).arg(l.spread).arg(l.alpha);
+    const QMutexLocker lock(&mutex);
+    auto it = pictures.constFind(key);
+    if (it != pictures.constEnd())
+        return *it;
+    if (pictures.size() > 64) // styles come from a short list; never grow without bound
+        pictures.clear();
+    const QImage picture = BoxShadow::render(layers, QSizeF(side, side), radius, dpr);
+    pictures.insert(key, picture);
+    return picture;
+}
+
+// The scene-graph node: up to nine pieces of one texture, which it owns.
+class ShadowNode : public QSGNode
+{
+public:
+    ~ShadowNode() override { delete m_texture; }
+
+    // Sets the picture; a new texture is made only when the picture changed.
+    void setPicture(QQuickWindow *window, const QImage &picture)
+    {
+        if (m_texture && picture.cacheKey() == m_pictureKey)
+            return;
+        delete m_texture;
+        m_texture = window->createTextureFromImage(picture, QQuickWindow::TextureHasAlphaChannel);
+        m_pictureKey = picture.cacheKey();
+        for (QSGNode *n = firstChild(); n; n = n->nextSibling())
+            static_cast<QSGImageNode *>(n)->setTexture(m_texture);
+    }
+
+    // Draws the pieces: source rectangles in picture pixels, targets in the
+    // item's coordinates.
+    void setPieces(QQuickWindow *window, const QList<std::pair<QRectF, QRectF>> &pieces)
+    {
+        while (childCount() > pieces.size()) {
+            QSGNode *last = lastChild();
+            removeChildNode(last);
+            delete last;
+        }
+        while (childCount() < pieces.size()) {
+            QSGImageNode *piece = window->createImageNode();
+            piece->setOwnsTexture(false);
+            piece->setFiltering(QSGTexture::Linear);
+            piece->setTexture(m_texture);
+            appendChildNode(piece);
+        }
+        int i = 0;
+        for (QSGNode *n = firstChild(); n; n = n->nextSibling(), ++i) {
+            auto *piece = static_cast<QSGImageNode *>(n);
+            piece->setSourceRect(pieces[i].first);
+            piece->setRect(pieces[i].second);
+        }
+    }
+
+private:
+    QSGTexture *m_texture = nullptr;
+    qint64 m_pictureKey = 0;
+};
+
 } // namespace
 
 BoxShadow::BoxShadow(QQuickItem *parent)
@@ -114,19 +184,16 @@ QImage BoxShadow::render(const QList<Layer> &layers, QSizeF box, qreal radius, q
     image.fill(Qt::transparent);
     if (layers.isEmpty() || box.isEmpty())
         return image;
-    // Only the band around the box holds anything; rows and columns well
-    // inside the box are skipped.
+    // Only the band around the box holds anything; points well inside the
+    // box are skipped.
     const QRectF inner = QRectF(QPointF(0, 0), box).adjusted(radius + 1, radius + 1, -radius - 1, -radius - 1);
     for (int y = 0; y < image.height(); ++y) {
         auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
         const qreal py = (y + 0.5) / dpr - extent;
-        const bool rowInside = py > inner.top() && py < inner.bottom();
         for (int x = 0; x < image.width(); ++x) {
             const qreal px = (x + 0.5) / dpr - extent;
-            if (rowInside && px > inner.left() && px < inner.right()) {
-                x = std::max(x, int(std::floor((inner.right() + extent) * dpr)) - 1);
+            if (inner.contains(QPointF(px, py)))
                 continue;
-            }
             const qreal a = intensityAt(layers, box, radius, QPointF(px, py));
             if (a > 0)
                 row[x] = qRgba(0, 0, 0, int(std::lround(a * 255)));
@@ -134,80 +201,6 @@ QImage BoxShadow::render(const QList<Layer> &layers, QSizeF box, qreal radius, q
     }
     return image;
 }
-
-namespace {
-
-// The middle of the nine-patch picture: a few pixels of straight edge, of
-// which the inner ones are stretched.
-constexpr int MiddleWidth = 4;
-
-// Shared pictures, one per shadow style, radius and pixel ratio.
-QImage sharedPicture(const QList<BoxShadow::Layer> &layers, qreal radius, qreal dpr, int side)
-{
-    static QMutex mutex;
-    static QHash<QString, QImage> pictures;
-    QString key = QStringLiteral("%1 %2").arg(radius).arg(dpr);
-    for (const BoxShadow::Layer &l : layers)
-        key += QStringLiteral(" %1,%2,%3,%4").arg(l.y).arg(l.blur).arg(l.spread).arg(l.alpha);
-    const QMutexLocker lock(&mutex);
-    auto it = pictures.constFind(key);
-    if (it != pictures.constEnd())
-        return *it;
-    if (pictures.size() > 64) // styles come from a short list; never grow without bound
-        pictures.clear();
-    const QImage picture = BoxShadow::render(layers, QSizeF(side, side), radius, dpr);
-    pictures.insert(key, picture);
-    return picture;
-}
-
-// The scene-graph node: up to nine pieces of one texture, which it owns.
-class ShadowNode : public QSGNode
-{
-public:
-    ~ShadowNode() override { delete m_texture; }
-
-    // Sets the picture; a new texture is made only when the picture changed.
-    void setPicture(QQuickWindow *window, const QImage &picture)
-    {
-        if (m_texture && picture.cacheKey() == m_pictureKey)
-            return;
-        delete m_texture;
-        m_texture = window->createTextureFromImage(picture, QQuickWindow::TextureHasAlphaChannel);
-        m_pictureKey = picture.cacheKey();
-        for (QSGNode *n = firstChild(); n; n = n->nextSibling())
-            static_cast<QSGImageNode *>(n)->setTexture(m_texture);
-    }
-
-    // Draws the pieces: source rectangles in picture pixels, targets in the
-    // item's coordinates.
-    void setPieces(QQuickWindow *window, const QList<std::pair<QRectF, QRectF>> &pieces)
-    {
-        while (childCount() > pieces.size()) {
-            QSGNode *last = lastChild();
-            removeChildNode(last);
-            delete last;
-        }
-        while (childCount() < pieces.size()) {
-            QSGImageNode *piece = window->createImageNode();
-            piece->setOwnsTexture(false);
-            piece->setFiltering(QSGTexture::Linear);
-            piece->setTexture(m_texture);
-            appendChildNode(piece);
-        }
-        int i = 0;
-        for (QSGNode *n = firstChild(); n; n = n->nextSibling(), ++i) {
-            auto *piece = static_cast<QSGImageNode *>(n);
-            piece->setSourceRect(pieces[i].first);
-            piece->setRect(pieces[i].second);
-        }
-    }
-
-private:
-    QSGTexture *m_texture = nullptr;
-    qint64 m_pictureKey = 0;
-};
-
-} // namespace
 
 QSGNode *BoxShadow::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 {
